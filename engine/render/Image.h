@@ -1,0 +1,38 @@
+// Decoded pictures: PNG or JPEG (detected from the bytes) to straight-alpha RGBA8.
+//
+// Friends' pictures arrive from outside, so decoding is fed untrusted bytes: corrupt, truncated or
+// oversized (more than kMaxDimension on a side) input fails cleanly and leaves the image empty.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bz {
+
+class Image {
+ public:
+  static constexpr int kMaxDimension = 4096;
+  enum class Format { Unknown, Png, Jpeg };
+
+  static Format detectFormat(const uint8_t* data, size_t size);
+  bool initWithImageData(const uint8_t* data, size_t size);
+  bool initWithImageFile(const std::string& fullPath);
+  // Raw pixels, as friends' pictures can also arrive: `rgba` holds width * height * 4 bytes.
+  bool initWithRawData(const uint8_t* rgba, int width, int height);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool empty() const { return width_ == 0; }
+  const std::vector<uint8_t>& rgba() const { return rgba_; }
+  // Saves as PNG (screenshots, the picture cache, generated artwork).
+  bool saveToPng(const std::string& path) const;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<uint8_t> rgba_;
+};
+
+}  // namespace bz

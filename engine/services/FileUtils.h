@@ -1,0 +1,41 @@
+// Files: resource search paths, full-path lookup, the writable directory, whole-file read/write.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bz {
+
+class FileUtils {
+ public:
+  static FileUtils& shared();
+
+  // Resource roots searched in order; each entry is tried under every root directory
+  // (setResourceRoots), e.g. roots {"<repo>/assets"} and search path {"iphonehd"}.
+  void setResourceRoots(const std::vector<std::string>& roots);
+  void setSearchPaths(const std::vector<std::string>& paths);
+  const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+  // The first existing file for `name` under the roots and search paths; an absolute path that
+  // exists is returned as is; "" when nothing is found.
+  std::string fullPathForFilename(const std::string& name) const;
+
+  // Where settings and caches go. Created on demand. Always ends with '/'.
+  void setWritablePath(const std::string& dir);
+  std::string getWritablePath() const;
+
+  static bool isFileExist(const std::string& path);
+  // False (and `out` emptied) when the file is missing or unreadable.
+  static bool readFile(const std::string& path, std::vector<uint8_t>& out);
+  static bool readTextFile(const std::string& path, std::string& out);
+  // Atomic: writes a temporary file, fsyncs and renames it over `path`.
+  static bool writeFileAtomic(const std::string& path, const void* data, size_t size);
+
+ private:
+  std::vector<std::string> roots_;
+  std::vector<std::string> searchPaths_;
+  std::string writable_;
+};
+
+}  // namespace bz

@@ -1,0 +1,49 @@
+// Persisted key-value settings: integers and strings under text keys.
+//
+// Reads default to 0 / "". Writes take effect in memory at once and become durable on flush(),
+// which replaces the file atomically (temporary file, fsync, rename), so a crash leaves either
+// the old or the new file. A missing file loads as defaults; a corrupt one loads as defaults and
+// is kept aside for inspection.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace bz {
+
+class Settings {
+ public:
+  // The process-wide settings. Its file is "settings.txt" in FileUtils' writable directory
+  // unless open() named another one.
+  static Settings& shared();
+
+  // Loads `path` (replacing what is in memory) and makes it the flush target.
+  // Returns false when the file was missing or corrupt (defaults are in effect then).
+  bool open(const std::string& path);
+  const std::string& path() const { return path_; }
+
+  int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
+  std::string getStringForKey(const std::string& key, const std::string& defaultValue = "") const;
+  void setIntegerForKey(const std::string& key, int value);
+  void setStringForKey(const std::string& key, const std::string& value);
+  bool hasKey(const std::string& key) const;
+  void removeKey(const std::string& key);
+
+  // Writes everything durably. Returns false (and logs) when the file could not be written;
+  // the values stay in memory either way.
+  bool flush();
+
+  // Tests: forget every value in memory (the file is untouched).
+  void clear();
+
+ private:
+  struct Value {
+    bool isInt = true;
+    int i = 0;
+    std::string s;
+  };
+  std::map<std::string, Value> values_;
+  std::string path_;
+};
+
+}  // namespace bz
