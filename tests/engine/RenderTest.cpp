@@ -1,0 +1,195 @@
+// Textures from files (and placeholders when that fails), the recording backend's scissor stack,
+// and the blend state quads carry.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/render/Image.h"
+#include "engine/render/RecordingRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/services/FileUtils.h"
+#include "engine/testing/HeadlessFixture.h"
+
+namespace bz {
+namespace {
+
+class TextureFilesTest : public ::testing::Test {
+ protected:
+  TextureFilesTest() {
+    char tmpl[] = "/tmp/bz-texture-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    FileUtils::shared().setResourceRoots({dir_});
+    FileUtils::shared().setSearchPaths({"iphonehd"});
+    std::string sub = dir_ + "/iphonehd";
+    mkdir(sub.c_str(), 0755);
+  }
+  ~TextureFilesTest() override {
+    FileUtils::shared().setResourceRoots({});
+    FileUtils::shared().setSearchPaths({});
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+  }
+  std::string path(const std::string& name) const { return dir_ + "/iphonehd/" + name; }
+
+  HeadlessFixture fx_;
+  std::string dir_;
+};
+
+TEST_F(TextureFilesTest, APictureIsFoundThroughTheSearchPathsDecodedAndPremultiplied) {
+  // 4 x 2: a half-transparent red pixel first, the rest opaque blue.
+  std::vector<uint8_t> px(4 * 2 * 4);
+  for (size_t i = 0; i < px.size(); i += 4) {
+    px[i] = 0;
+    px[i + 1] = 0;
+    px[i + 2] = 255;
+    px[i + 3] = 255;
+  }
+  px[0] = 255;
+  px[2] = 0;
+  px[3] = 128;
+  Image image;
+  ASSERT_TRUE(image.initWithRawData(px.data(), 4, 2));
+  ASSERT_TRUE(image.saveToPng(path("two.png")));
+
+  fx_.director().setContentScaleFactor(2);
+  Texture2D* t = TextureCache::shared().addImage("two.png");
+  EXPECT_FALSE(t->isPlaceholder());
+  EXPECT_EQ(t->getPixelsWide(), 4);
+  EXPECT_EQ(t->getPixelsHigh(), 2);
+  EXPECT_EQ(t->getContentSize(), Size(2, 1));
+  EXPECT_TRUE(t->hasPremultipliedAlpha());
+  EXPECT_EQ(t->getPixels()[0], 128);  // 255 * 128 / 255
+  EXPECT_EQ(t->getPixels()[3], 128);
+  EXPECT_EQ(TextureCache::shared().addImage("two.png"), t);  // loaded once
+
+  Sprite* s = Sprite::create("two.png");
+  EXPECT_EQ(s->getContentSize(), Size(2, 1));
+}
+
+TEST_F(TextureFilesTest, ACorruptPictureGivesAPlaceholderAndOneLogLine) {
+  FILE* f = std::fopen(path("broken.png").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("\x89PNG\r\n\x1a\n but then nothing sensible", f);
+  std::fclose(f);
+  std::vector<std::string> lines;
+  setLogSink([&](const std::string& line) { lines.push_back(line); });
+  Sprite* s = Sprite::create("broken.png", Rect(0, 0, 30, 40));
+  Sprite::create("broken.png");
+  setLogSink(nullptr);
+  EXPECT_TRUE(s->getTexture()->isPlaceholder());
+  EXPECT_EQ(s->getContentSize(), Size(30, 40));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("broken.png"), std::string::npos);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("texture:") != std::string::npos; }),
+            1);
+}
+
+TEST(Texture2DTest, BadSizesAreRefusedAndPlaceholdersOnlyGrow) {
+  uint8_t px[16] = {};
+  EXPECT_EQ(Texture2D::createWithData(px, 0, 1, false), nullptr);
+  EXPECT_EQ(Texture2D::createWithData(nullptr, 1, 1, false), nullptr);
+  EXPECT_EQ(Texture2D::createWithData(px, 100000, 1, false), nullptr);
+  Texture2D* p = Texture2D::createPlaceholder(10, 10, Color4B(1, 2, 3, 255));
+  uint32_t version = p->getVersion();
+  p->growPlaceholder(5, 20);
+  EXPECT_EQ(p->getPixelsWide(), 10);
+  EXPECT_EQ(p->getPixelsHigh(), 20);
+  EXPECT_NE(p->getVersion(), version);
+  EXPECT_NE(Texture2D::createPlaceholder(1, 1, {})->getId(), p->getId());
+  AutoreleasePool::current().drain();
+}
+
+TEST(RecordingRendererTest, ScissorsNestByIntersectionAndPopBack) {
+  RecordingRenderer r;
+  r.beginFrame({320, 480}, {});
+  Quad q;
+  r.drawQuad(q);
+  r.pushScissor({0, 20, 320, 350});
+  r.pushScissor({100, 300, 100, 100});
+  r.drawQuad(q);
+  r.popScissor();
+  r.drawQuad(q);
+  r.popScissor();
+  r.popScissor();  // unbalanced: ignored
+  r.drawQuad(q);
+  r.endFrame();
+  ASSERT_EQ(r.quads().size(), 4u);
+  EXPECT_FALSE(r.quads()[0].scissored);
+  EXPECT_EQ(r.quads()[1].scissor, Rect(100, 300, 100, 70));
+  EXPECT_EQ(r.quads()[2].scissor, Rect(0, 20, 320, 350));
+  EXPECT_FALSE(r.quads()[3].scissored);
+  EXPECT_EQ(r.scissorDepth(), 0);
+}
+
+// The shapes game code uses for clipping and for opaque backgrounds.
+class Clipper : public Node {
+ public:
+  static Clipper* create(Rect clip) {
+    auto* c = autoreleased(new Clipper());
+    c->clip_ = clip;
+    return c;
+  }
+  void visit(Renderer& renderer, const AffineTransform& parent, uint8_t opacity, Color3B color) override {
+    renderer.pushScissor(clip_);
+    Node::visit(renderer, parent, opacity, color);
+    renderer.popScissor();
+  }
+  Rect clip_;
+};
+
+class OpaqueSprite : public Sprite {
+ public:
+  static OpaqueSprite* create(const std::string& file) {
+    auto* s = autoreleased(new OpaqueSprite());
+    s->setTexture(TextureCache::shared().addImage(file));
+    return s;
+  }
+  void draw(Renderer& renderer, const AffineTransform& world) override {
+    Quad q = makeQuad(world);
+    q.blendEnabled = false;
+    renderer.drawQuad(q);
+  }
+};
+
+TEST(RenderStateTest, ClippedChildrenAndOpaqueBackgroundsReachTheDrawList) {
+  HeadlessFixture fx;
+  Scene* scene = Scene::create();
+  fx.run(scene);
+  scene->addChild(OpaqueSprite::create("bg.png"), -1, 1);
+  Clipper* board = Clipper::create({0, 20, 320, 350});
+  board->setPosition(40, 40);  // the clip stays where it was set, whatever the node does
+  scene->addChild(board);
+  Sprite* block = Sprite::create("block.png");
+  block->setBlendFunc(BlendFunc::screen());
+  board->addChild(block, 0, 2);
+  scene->addChild(Sprite::create("hud.png"), 5, 3);
+  fx.step();
+  ASSERT_EQ(fx.drawList().size(), 3u);
+  const RecordedQuad& bg = *fx.quadsWithTag(1)[0];
+  const RecordedQuad& inside = *fx.quadsWithTag(2)[0];
+  const RecordedQuad& hud = *fx.quadsWithTag(3)[0];
+  EXPECT_FALSE(bg.blendEnabled);
+  EXPECT_FALSE(bg.scissored);
+  EXPECT_TRUE(inside.scissored);
+  EXPECT_EQ(inside.scissor, Rect(0, 20, 320, 350));
+  EXPECT_EQ(inside.blend, BlendFunc::screen());
+  EXPECT_EQ(inside.bounds().getMidX(), 40);
+  EXPECT_TRUE(hud.blendEnabled);
+  EXPECT_FALSE(hud.scissored);
+  EXPECT_EQ(hud.blend, BlendFunc::alphaPremultiplied());
+  EXPECT_EQ(fx.renderer().scissorDepth(), 0);
+}
+
+}  // namespace
+}  // namespace bz
