@@ -42,8 +42,12 @@ class Settings {
     int i = 0;
     std::string s;
   };
+  // The shared instance reads its default file on first use, so callers need no start-up call.
+  void ensureOpen() const;
+
   std::map<std::string, Value> values_;
   std::string path_;
+  bool opened_ = false;
 };
 
 }  // namespace bz
