@@ -8,7 +8,25 @@ long g_live = 0;
 }
 
 Ref::Ref() { ++g_live; }
-Ref::~Ref() { --g_live; }
+Ref::~Ref() {
+  --g_live;
+  if (weak_) {
+    weak_->object = nullptr;
+    if (weak_->handles == 0) delete weak_;
+  }
+}
+
+void WeakBlock::releaseHandle(WeakBlock* block) {
+  if (--block->handles == 0 && !block->object) delete block;
+}
+
+WeakBlock* Ref::weakBlock() const {
+  if (!weak_) {
+    weak_ = new WeakBlock;
+    weak_->object = const_cast<Ref*>(this);
+  }
+  return weak_;
+}
 
 void Ref::release() {
   assert(refCount_ > 0);

@@ -13,6 +13,16 @@
 
 namespace bz {
 
+class Ref;
+
+// Shared between an object and its weak handles (WeakPtr): `object` turns null when it dies.
+struct WeakBlock {
+  Ref* object = nullptr;
+  uint32_t handles = 0;
+  // Drops one handle; frees the block once neither the object nor any handle needs it.
+  static void releaseHandle(WeakBlock* block);
+};
+
 class Ref {
  public:
   Ref(const Ref&) = delete;
@@ -32,11 +42,15 @@ class Ref {
   // Number of live Ref objects in the process (tests use it to prove nothing leaks).
   static long liveCount();
 
+  // The block weak handles share; made on first use (see WeakPtr.h).
+  WeakBlock* weakBlock() const;
+
  protected:
   Ref();
 
  private:
   uint32_t refCount_ = 1;
+  mutable WeakBlock* weak_ = nullptr;
 };
 
 // The pool that autoreleased objects go into. The Director drains it after every frame.
@@ -105,6 +119,14 @@ class RefPtr {
 template <typename T, typename... Args>
 T* makeAutoreleased(Args&&... args) {
   T* object = new T(std::forward<Args>(args)...);
+  object->autorelease();
+  return object;
+}
+
+// Hands a freshly made object to the pool and returns it: `return autoreleased(new Thing(...));`
+// inside a create function, where protected constructors are reachable.
+template <typename T>
+T* autoreleased(T* object) {
   object->autorelease();
   return object;
 }

@@ -1,0 +1,52 @@
+// Runs every node's actions once per frame, in the order the nodes first got an action and, per
+// node, the order the actions were started.
+//
+// An action is retained while it runs. Starting, stopping or freeing actions and nodes from inside
+// an action's callback is safe: stopped actions leave at once but are freed after the step, and
+// actions started during the step begin with the next frame.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace bz {
+
+class Action;
+class Node;
+
+class ActionManager {
+ public:
+  ActionManager() = default;
+  ~ActionManager();
+  ActionManager(const ActionManager&) = delete;
+  ActionManager& operator=(const ActionManager&) = delete;
+
+  // Starts `action` on `target`; `paused` holds it until resumeTarget.
+  void addAction(Action* action, Node* target, bool paused);
+  void removeAction(Action* action);
+  void removeActionByTag(int tag, Node* target);
+  void removeAllActionsFromTarget(Node* target);
+  void removeAllActions();
+  Action* getActionByTag(int tag, const Node* target) const;
+  size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+
+  void pauseTarget(Node* target);
+  void resumeTarget(Node* target);
+
+  // Steps every unpaused action by `dt` and ends those that are done.
+  void update(float dt);
+
+ private:
+  struct Entry;
+  Entry* entryFor(const Node* target) const;
+  Entry* makeEntry(Node* target, bool paused);
+  void removeAt(Entry* entry, size_t index);
+  void compact();
+
+  std::vector<Entry*> entries_;
+  bool updating_ = false;
+  std::vector<Action*> pendingRelease_;  // stopped during update; released when it ends
+  std::vector<Action*> startedDuringUpdate_;  // retained; they begin with the next frame
+};
+
+}  // namespace bz

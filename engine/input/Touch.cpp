@@ -1,0 +1,7 @@
+#include "engine/input/Touch.h"
+
+namespace bz {
+
+Touch* Touch::create(int id, Vec2 location) { return autoreleased(new Touch(id, location)); }
+
+}  // namespace bz
