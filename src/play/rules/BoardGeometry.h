@@ -1,0 +1,44 @@
+// Board geometry: the five process-wide grid values, cell <-> table mapping and cell centres.
+// The item shop sets the values right before every game; all board code reads them and never
+// assumes a 6-wide board.
+#pragma once
+
+namespace bz::rules {
+
+// Cells per row, rows, their product, the cell pitch in points and the block picture's size
+// relative to a cell. Defaults are the values of a normal game.
+extern int BLOCK_WIDTH_CNT;
+extern int BLOCK_HEIGHT_CNT;
+extern int BLOCK_TOTAL_CNT;
+extern float BLOCK_WIDTH_LEN;
+extern float BLOCK_SCALE_VALUE;
+
+// Largest board the fixed-size scratch tables of the rules can hold.
+constexpr int BLOCK_MAX_CNT = 100;
+
+// Sets all five values at once; the scale follows the block set ("blocktype"): 0.95 for set 0,
+// 0.9 for sets 1 and 2, unchanged for any other set. Width and height must be >= 1 and their
+// product <= BLOCK_MAX_CNT.
+void setBoardGeometry(int widthCnt, int heightCnt, float pitch, int blockSet);
+
+// A point in board coordinates: origin at the board's bottom-left corner, y upward, points.
+struct BoardPoint {
+  float x = 0.f;
+  float y = 0.f;
+};
+
+// Tables are written as a person reads the board (top-left first, rows top to bottom); this maps a
+// table position j to its cell: (height - 1 - j / width) * width + j % width.
+int convertBuffer(int tablePos);
+
+// Column and row of a cell (0 .. BLOCK_TOTAL_CNT - 1), from tables setBoardGeometry fills, so that
+// the blast walks do not divide.
+struct CellTables {
+  int column[BLOCK_MAX_CNT];
+  int row[BLOCK_MAX_CNT];
+};
+extern CellTables CELL_TABLES;
+inline int cellColumn(int cell) { return CELL_TABLES.column[cell]; }
+inline int cellRow(int cell) { return CELL_TABLES.row[cell]; }
+
+}  // namespace bz::rules

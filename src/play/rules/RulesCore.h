@@ -1,0 +1,150 @@
+// The rule half of one game: the board, the run being dragged, the turn (explosions, bomb chains,
+// refill), scoring with the multiplier level, and the end-of-game bomb sequence's rule steps.
+// Timing goes through a RulesScheduler and everything to show or play through a RulesHost, so
+// the core runs headless; the game scene adds the pictures and implements both seams.
+//
+// State is plain public fields, read and written by name like the game's other records; the
+// methods keep the rules. Nothing here allocates after newGame().
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "src/play/rules/BlockManager.h"
+#include "src/play/rules/RulesHost.h"
+#include "src/play/rules/ScoreStore.h"
+
+namespace bz::rules {
+
+// What the scene passes in for one game: settings and the items in play. The core never reads
+// the persisted settings itself.
+struct RulesConfig {
+  int blockCount = 5;         // "blockcnt"; below 1 counts as 5
+  bool patternItem = false;   // start from one of the five start patterns
+  bool doubleStart = false;   // multiplier level starts at 1 (x2)
+  bool crossBomb = false;     // every earned bomb is a cross bomb
+  bool autoBomb = false;      // a run of 5+ turns its last block into the bomb, going off at once
+  bool tutorialMode = false;  // one of the first five games (no items apply then)
+  int playCount = 5;          // "playcnt": picks the tutorial board
+};
+
+class RulesCore {
+ public:
+  RulesCore(RulesHost& host, RulesScheduler& scheduler);
+  RulesCore(const RulesCore&) = delete;
+  RulesCore& operator=(const RulesCore&) = delete;
+
+  // Starts a game: multiplier threshold and level, score 0, counters, the start board. In
+  // tutorial mode the items are ignored.
+  void newGame(const RulesConfig& config);
+
+  // ---- configuration and flow flags the scene keeps current ----
+  RulesConfig config;
+  int tutorialStep = 0;             // current tutorial step while config.tutorialMode
+  bool isLastDash = false;          // the game is in its last dash: no multiplier blocks appear
+  bool isFinale = false;            // the end-of-game bomb sequence runs: bombs score by its rule
+  bool isFinaleStep = false;        // set when a finale chain's refill ran
+  bool isRefillDone = false;        // a refill ran (the scene clears it before a last-dash run)
+  bool isRefillPending = false;     // a chain has ended and its refill is scheduled
+  bool isLastBoomFinished = false;  // the finale found no bomb left
+
+  // ---- the board ----
+  BlockList blocks;
+
+  // ---- the run being dragged ----
+  BlockRun selectedList;
+  int selectKind = kNoKind;
+  BlockObject* lastSelectBlock = nullptr;  // keeps the previous run's end until the next touch
+  BoardPoint prevTouchPoint;
+  int melodyIndex = 0;
+
+  // ---- turn counters ----
+  int this_turn_boom_cnt = 0;
+  int selected_cnt = 0;
+  int special_block_index = -1;
+
+  // ---- game counters ----
+  int brokenCount = 0;        // blocks exploded since the last multiplier block was placed
+  int multipleThreshold = 0;  // 40..69
+  int multipleLevel = 0;      // m; every score is multiplied by m + 1
+  int currentDashCnt = 0;     // runs exploded in this game
+
+  // ---- scoring turn ----
+  BlockRun scoreRun;
+  bool isFirstSpecial = false;
+  int specialRate = 0;
+  int lastRunLength = 0;
+  int runEndCell = -1;
+  ScoreStore score;
+
+  // ---- drag selection (board coordinates) ----
+  // Finger down: clears an old run, hit-tests, and starts a run on a resting block the host
+  // accepts (tutorial active cells). Returns whether the touch is claimed.
+  bool touchBegan(BoardPoint p);
+  // Finger moved: samples the path from prevTouchPoint at eight points and extends or cuts back
+  // the run.
+  void touchMoved(BoardPoint p);
+  // Finger up: with 2 or more blocks the run is scored and exploded; the selection is cleared in
+  // every case. Returns whether a run exploded. Also used when the clock cuts a run off.
+  bool touchEnded();
+  // Starts a run on `b` (draws the melody; plays its first note when `withSound`).
+  void startRun(BlockObject& b, bool withSound);
+  void deSelectBlockAll();
+  // The first bomb of the run in drag order, or nullptr.
+  BlockObject* containSpecialBlock() const;
+
+  // ---- the turn ----
+  // Resolves a released run: explodes its blocks, queues its bombs or refills at once.
+  void boomBlock(const BlockRun& run);
+  // Explodes one block (once per turn).
+  void boomParticleSet(BlockObject& b);
+  // Sets one bomb off; chained bombs follow 0.2 s later, the refill 0.3 s after the last.
+  void startSpecialBoom(BlockObject& bomb);
+  // Refill after a chain.
+  void boomEffectEnd();
+  // The refill: recycles every exploded block into the top of its column, places the multiplier
+  // block and the earned bomb.
+  void realBoom();
+  // A task the scheduler hands back.
+  void runTask(const RulesTask& task);
+
+  // ---- scoring ----
+  // Starts a scoring turn for the current selection and returns its run score.
+  int scoreGet();
+  int scoreCalc(int n) const;
+  // Does the run score of the turn count (a run through a bomb is paid by the bomb).
+  bool runScoreCounts(const BlockRun& run) const;
+  int scoreSpecialBoomCalc(int k);
+  int scoreLastSpecialBoomCalc(BlockObject& bomb, int k, int L);
+  void backBlockMultipleScorePlus();
+  // Adds a score (never negative, saturating) and shows its pop-up; 0 adds and shows nothing.
+  void addScore(PopupKind kind, BoardPoint at, int value, int count);
+
+  // ---- end of game ----
+  // Pops the highest multiplier block (raising the level); nullptr when none is left.
+  BlockObject* lastMultiBoom();
+  // Sets off the highest bomb not yet set off, as a fresh scoring turn; false (and
+  // isLastBoomFinished) when none is left.
+  bool lastBoom();
+
+  // ---- frames ----
+  // One frame of the falling motion.
+  void blockUpdate(float dt) { BlockManager::blockUpdate(blocks, dt, &host_); }
+  bool blockIsAllStop() const { return BlockManager::blockIsAllStop(blocks); }
+
+  int slotOf(const BlockObject& b) const { return static_cast<int>(&b - blocks.data()); }
+
+ private:
+  void beginScoringTurn(const BlockRun& run);
+  bool inScoreRun(const BlockObject& b) const { return inScoreRun_[slotOf(b)] != 0; }
+  bool frozenBlast(int type) const;
+  int recycledKind(const BlockObject& b, int newCell) const;
+  void scoreBomb(BlockObject& bomb, int k);
+
+  RulesHost& host_;
+  RulesScheduler& scheduler_;
+  std::vector<uint8_t> inScoreRun_;  // by slot
+  BlockObject* candidates_[BLOCK_MAX_CNT] = {};
+};
+
+}  // namespace bz::rules

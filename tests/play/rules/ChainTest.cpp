@@ -1,0 +1,186 @@
+#include <algorithm>
+#include <set>
+
+#include "tests/play/rules/RulesTestSupport.h"
+
+namespace bz::rules::test {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class ChainTest : public RulesTest {
+ protected:
+  void SetUp() override {
+    RulesTest::SetUp();
+    setNoMoveBoard();
+  }
+  // Lays `cells` in kind 5 and releases them as a run at the current clock.
+  void release(std::initializer_list<int> cells) {
+    for (int c : cells) at(c).kind = 5;  // bombs laid before stay bombs
+    drag(cells);
+    ASSERT_EQ(core.selectedList.size(), cells.size());
+    ASSERT_TRUE(core.touchEnded());
+  }
+  void bomb(int cell, int s, int kind) {
+    at(cell).setBlockType(kind);
+    at(cell).setSpecial(s);
+  }
+  // Steps whole frames until the host has seen `what` (at most 2 s).
+  void framesUntil(const char* what) {
+    for (int i = 0; i < 120 && host.count(what) == 0; ++i) sched.advance(kFrame);
+  }
+  double timeOf(const char* what, int a) const {
+    for (const Rec& r : host.recs) {
+      if (r.what == what && r.a == a) return r.time;
+    }
+    ADD_FAILURE() << "no " << what << " " << a;
+    return -1.0;
+  }
+  std::set<int> exploded() const {
+    std::set<int> out;
+    for (const Rec& r : host.all("exploded")) out.insert(r.a);
+    return out;
+  }
+};
+
+TEST_F(ChainTest, ARunThroughASquareBombExplodesItsSurroundingsThenRefills) {
+  bomb(14, 1, 5);
+  release({8, 14, 20});
+  EXPECT_EQ(exploded(), (std::set<int>{8, 14, 20}));  // the run, in the release frame
+  EXPECT_EQ(host.count("refilled"), 0);
+  sched.advance(kFrame);  // delay 0: the bomb goes off in the next frame
+  EXPECT_EQ(host.count("bomb", 14), 1);
+  EXPECT_EQ(exploded(), (std::set<int>{7, 8, 9, 13, 14, 15, 19, 20, 21}));
+  EXPECT_EQ(host.count("sound", RulesSound::ExpSquare), 1);
+  EXPECT_EQ(host.count("blast"), 8);
+  for (const Rec& r : host.all("blast")) EXPECT_EQ(r.delay, 0.f);  // square blasts start at once
+  EXPECT_TRUE(core.isRefillPending);
+  framesUntil("refilled");
+  EXPECT_NEAR(timeOf("refilled", 0) - timeOf("bomb", 14), 0.3, 1e-6);
+  EXPECT_FALSE(core.isRefillPending);
+  EXPECT_TRUE(boardIsWhole());
+  EXPECT_EQ(host.count("achievement", 9), 0);
+}
+
+TEST_F(ChainTest, ASquareBombCatchingACrossBombChains) {
+  bomb(14, 1, 5);
+  bomb(21, 2, 3);
+  release({26, 20, 14});
+  framesUntil("refilled");
+  ASSERT_EQ(host.count("bomb"), 2);
+  const double square = timeOf("bomb", 14);
+  const double cross = timeOf("bomb", 21);
+  EXPECT_NEAR(cross - square, 0.2, 1e-6);
+  EXPECT_NEAR(timeOf("refilled", 0) - cross, 0.3, 1e-6);
+  EXPECT_EQ(host.count("achievement", 9), 1);
+  // The cross blast sweeps outward: the effect three cells away shows 3 * 53 / 900 s later.
+  for (const Rec& r : host.all("blast")) {
+    if (r.a == 18 && r.b == SPECIAL_CROSS) {
+      EXPECT_DOUBLE_EQ(r.time, cross);
+      EXPECT_NEAR(r.delay, 3 * 53.0 / 900.0, 1e-6);
+    }
+  }
+  // The square's own count skips the queued cross; the cross counts itself and what is left.
+  EXPECT_EQ(core.score.realMyScoreGet(), 9 * 350 + 7 * 350);
+}
+
+TEST_F(ChainTest, ACrossBombInACornerReachesTenCells) {
+  bomb(0, 2, 5);
+  release({0, 1});
+  sched.advance(kFrame);
+  std::vector<Rec> blasts = host.all("blast");
+  ASSERT_EQ(blasts.size(), 10u);
+  std::set<int> cells;
+  double last = 0.0;
+  for (const Rec& r : blasts) {
+    cells.insert(r.a);
+    EXPECT_EQ(r.b, SPECIAL_CROSS);
+    const double d = 53.0 * (r.a < 6 ? r.a : r.a / 6);
+    EXPECT_NEAR(r.delay, d / 900.0, 1e-6) << "cell " << r.a;
+    last = std::max(last, static_cast<double>(r.delay));
+  }
+  EXPECT_EQ(cells, (std::set<int>{1, 2, 3, 4, 5, 6, 12, 18, 24, 30}));
+  EXPECT_NEAR(last, 5 * 53.0 / 900.0, 1e-6);
+}
+
+TEST_F(ChainTest, AColourBombMeetingAColourBombPaysTheBonusWithoutAChain) {
+  bomb(1, 3, 5);
+  bomb(30, 3, 5);
+  release({0, 1});
+  framesUntil("refilled");
+  EXPECT_EQ(host.count("bomb"), 1);  // the second colour bomb explodes as an ordinary block
+  EXPECT_EQ(host.count("exploded", 30), 1);
+  EXPECT_EQ(host.count("achievement", 9), 0);
+  const auto popups = host.all("popup");
+  int bonus = 0;
+  for (const Rec& r : popups) {
+    if (r.a == static_cast<int>(PopupKind::ColourBonus)) {
+      ++bonus;
+      EXPECT_EQ(r.b, 1000);
+      EXPECT_EQ(r.c, 1);
+    }
+  }
+  EXPECT_EQ(bonus, 1);
+  // t = 1 (the other colour bomb) + 2 (the run): rate 50.
+  EXPECT_EQ(core.score.realMyScoreGet(), 1000 + 3 * 50);
+}
+
+TEST_F(ChainTest, ABombAlreadyExplodedIsNotSetOffAgain) {
+  bomb(0, 3, 5);   // colour bomb in the run
+  bomb(8, 3, 5);   // exploded as an ordinary block by the first
+  bomb(20, 2, 5);  // chained by the first; its cross reaches cell 8 again
+  release({0, 1});
+  framesUntil("refilled");
+  sched.runAll();
+  std::set<int> setOff;
+  for (const Rec& r : host.all("bomb")) setOff.insert(r.a);
+  EXPECT_EQ(setOff, (std::set<int>{0, 20}));
+  EXPECT_EQ(host.count("exploded", 8), 1);
+}
+
+TEST_F(ChainTest, EveryBranchEndSchedulesItsOwnRefill) {
+  bomb(14, 1, 5);
+  bomb(16, 1, 5);
+  release({14, 15, 16});
+  sched.runAll();
+  EXPECT_EQ(host.count("bomb"), 2);
+  EXPECT_EQ(host.count("refilled"), 2);
+  // The first refill recycled everything; the second found nothing left.
+  EXPECT_TRUE(boardIsWhole());
+  for (const BlockObject& b : core.blocks) EXPECT_FALSE(b.isBoomed);
+}
+
+TEST_F(ChainTest, TutorialExplanationStepFreezesTheBlast) {
+  core.config.tutorialMode = true;
+  core.tutorialStep = 5;
+  bomb(14, 1, 5);
+  release({8, 14, 20});
+  sched.advance(kFrame);
+  const auto blasts = host.all("blast");
+  ASSERT_EQ(blasts.size(), 8u);
+  for (const Rec& r : blasts) EXPECT_EQ(r.c, 1);
+  // Not frozen for another bomb type at that step.
+  core.tutorialStep = 9;
+  sched.runAll();
+  settle();
+  host.clear();
+  setNoMoveBoard();
+  bomb(14, 1, 5);
+  release({8, 14, 20});
+  sched.advance(kFrame);
+  for (const Rec& r : host.all("blast")) EXPECT_EQ(r.c, 0);
+}
+
+TEST_F(ChainTest, ARecycledBombsLateTaskIsDropped) {
+  bomb(14, 1, 5);
+  release({8, 14, 20});
+  // Recycle the bomb before its turn comes (as an earlier branch's refill can).
+  at(14).isBoomed = true;
+  core.realBoom();
+  host.clear();
+  sched.runAll();
+  EXPECT_EQ(host.count("bomb"), 0);
+}
+
+}  // namespace
+}  // namespace bz::rules::test
