@@ -1,0 +1,15 @@
+// Store purchases. The activity runs the purchase; the receipt and product id come back through
+// the native entry points, which send the receipt request.
+#pragma once
+
+class InAppController {
+ public:
+  // Made on first use, never freed.
+  static InAppController* shared();
+
+  // Starts buying coin pack `index` (0..5, coinShopList order).
+  void buyStore(int index);
+
+ private:
+  InAppController() = default;
+};
