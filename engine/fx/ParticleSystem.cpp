@@ -262,11 +262,17 @@ void ParticleSystem::update(float dt) {
                                           : (config_.life > 0 ? config_.totalParticles / config_.life : 0);
     if (rate > 0) {
       float interval = 1.f / rate;
-      if (particles_.size() < static_cast<size_t>(config_.totalParticles)) emitCounter_ += dt;
-      while (particles_.size() < static_cast<size_t>(config_.totalParticles) && emitCounter_ > interval) {
+      const size_t total = static_cast<size_t>(config_.totalParticles);
+      if (particles_.size() < total) emitCounter_ += dt;
+      // At most one system's worth of births a frame: particles born dead add nothing to the
+      // count, so a short life with a huge rate (a damaged file) would otherwise spin here.
+      size_t births = 0;
+      while (particles_.size() < total && emitCounter_ > interval && births < total) {
         addParticle();
         emitCounter_ -= interval;
+        ++births;
       }
+      if (births == total) emitCounter_ = 0;
     }
     elapsed_ += dt;
     if (config_.duration != -1 && elapsed_ > config_.duration) stopSystem();

@@ -175,6 +175,17 @@ bool Image::initWithRawData(const uint8_t* rgba, int width, int height) {
   return true;
 }
 
+bool Image::initWithRawData(const uint8_t* rgba, size_t size, int width, int height) {
+  // sizeAllowed first: it keeps width * height * 4 far from overflowing.
+  if (rgba && sizeAllowed(width, height) && size < static_cast<size_t>(width) * height * 4) {
+    width_ = height_ = 0;
+    rgba_.clear();
+    log("Image: %zu bytes cannot hold %dx%d RGBA pixels", size, width, height);
+    return false;
+  }
+  return initWithRawData(rgba, width, height);
+}
+
 bool Image::saveToPng(const std::string& path) const {
   if (empty()) return false;
   png_image image;

@@ -21,6 +21,10 @@ class Image {
   bool initWithImageFile(const std::string& fullPath);
   // Raw pixels, as friends' pictures can also arrive: `rgba` holds width * height * 4 bytes.
   bool initWithRawData(const uint8_t* rgba, int width, int height);
+  // The same for pixels whose size came from outside with them (a friend's picture handed over by
+  // the Java side): fails unless `size` bytes hold at least width * height * 4, so a stated size
+  // larger than the buffer is never read past. Extra bytes are ignored.
+  bool initWithRawData(const uint8_t* rgba, size_t size, int width, int height);
 
   int width() const { return width_; }
   int height() const { return height_; }

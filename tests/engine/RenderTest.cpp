@@ -95,6 +95,46 @@ TEST_F(TextureFilesTest, ACorruptPictureGivesAPlaceholderAndOneLogLine) {
             1);
 }
 
+// Friends' pictures arrive as pixels and are registered under a key of their own.
+TEST_F(TextureFilesTest, PixelsRegisteredUnderAKeyReplaceEarlierOnesAndUnusedOnesCanBeDropped) {
+  TextureCache& cache = TextureCache::shared();
+  cache.removeAllTextures();
+  auto imageOf = [](uint8_t red, uint8_t alpha) {
+    std::vector<uint8_t> px(2 * 2 * 4, 0);
+    for (size_t i = 0; i < px.size(); i += 4) {
+      px[i] = red;
+      px[i + 3] = alpha;
+    }
+    Image image;
+    EXPECT_TRUE(image.initWithRawData(px.data(), px.size(), 2, 2));
+    return image;
+  };
+  Texture2D* first = cache.addImage(imageOf(200, 255), "friend:42");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(cache.textureForKey("friend:42"), first);
+  EXPECT_FALSE(cache.isPlaceholder("friend:42"));
+  RefPtr<Sprite> shown(Sprite::createWithTexture(first));
+  EXPECT_EQ(shown->getContentSize(), Size(2, 2));  // content scale 1 here
+
+  Texture2D* second = cache.addImage(imageOf(255, 128), "friend:42");
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(cache.textureForKey("friend:42"), second);
+  EXPECT_EQ(second->getPixels()[0], 128);  // premultiplied like pictures from files
+  EXPECT_EQ(shown->getTexture(), first);   // a sprite already showing the old one keeps it
+
+  EXPECT_EQ(cache.addImage(Image(), "friend:42"), nullptr);  // nothing decoded: the last one stays
+  EXPECT_EQ(cache.textureForKey("friend:42"), second);
+
+  cache.addImage(imageOf(1, 255), "friend:7");
+  RefPtr<Texture2D> held(cache.textureForKey("friend:7"));
+  AutoreleasePool::current().drain();
+  cache.removeUnusedTextures();  // friend:42 has no user left; friend:7 is held
+  EXPECT_EQ(cache.textureForKey("friend:42"), nullptr);
+  EXPECT_EQ(cache.textureForKey("friend:7"), held.get());
+  cache.removeAllTextures();
+}
+
 TEST(Texture2DTest, BadSizesAreRefusedAndPlaceholdersOnlyGrow) {
   uint8_t px[16] = {};
   EXPECT_EQ(Texture2D::createWithData(px, 0, 1, false), nullptr);

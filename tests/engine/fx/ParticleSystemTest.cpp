@@ -125,6 +125,15 @@ TEST_F(ParticleFileTest, DamagedFilesAreRefusedWithAReason) {
   ParticleConfig config;
   ASSERT_TRUE(ParticleConfig::parsePlist(plist("<key>maxParticles</key><real>1e12</real>"), config));
   EXPECT_EQ(config.totalParticles, ParticleConfig::kMaxParticles);
+  // Every particle born dead at an absurd rate: the frame still ends, and nothing is alive.
+  ParticleSystem* stillborn = ParticleSystem::create(write("stillborn.plist", plist(
+      "<key>maxParticles</key><integer>10000</integer><key>particleLifespan</key><real>0</real>"
+      "<key>emissionRate</key><real>1e30</real>")));
+  ASSERT_NE(stillborn, nullptr);
+  for (int i = 0; i < 3; ++i) stillborn->update(1.f / 60);
+  EXPECT_EQ(stillborn->getParticleCount(), 0u);
+  EXPECT_TRUE(stillborn->isActive());
+
   // A picture named but missing draws as a placeholder.
   ParticleSystem* p = ParticleSystem::create(write("nopic.plist", plist(
       "<key>maxParticles</key><integer>3</integer><key>textureFileName</key><string>gone.png</string>")));

@@ -4,6 +4,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -187,6 +188,32 @@ TEST(Image, RawPixelsAndFilesAreChecked) {
   EXPECT_FALSE(img.initWithRawData(nullptr, 3, 2));
   EXPECT_FALSE(img.initWithRawData(px.data(), Image::kMaxDimension + 1, 1));
   EXPECT_TRUE(img.empty());
+
+  // Pixels handed over with their own byte count: a stated size the bytes cannot hold is refused
+  // (and clears what was there), never read past; spare bytes are ignored.
+  const struct {
+    const char* name;
+    size_t size;
+    int width, height;
+    bool ok;
+  } counted[] = {
+      {"exact", px.size(), 3, 2, true},
+      {"spare bytes", px.size(), 2, 2, true},
+      {"one byte short", px.size() - 1, 3, 2, false},
+      {"taller than the bytes", px.size(), 3, 3, false},
+      {"huge stated size", px.size(), Image::kMaxDimension, Image::kMaxDimension, false},
+      {"no bytes", 0, 1, 1, false},
+  };
+  for (const auto& c : counted) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(img.initWithRawData(px.data(), 1, 1));
+    EXPECT_EQ(img.initWithRawData(px.data(), c.size, c.width, c.height), c.ok);
+    EXPECT_EQ(img.width(), c.ok ? c.width : 0);
+    EXPECT_EQ(img.rgba().size(), c.ok ? static_cast<size_t>(c.width * c.height * 4) : 0u);
+    if (c.ok) {
+      EXPECT_TRUE(std::equal(img.rgba().begin(), img.rgba().end(), px.begin()));
+    }
+  }
   EXPECT_FALSE(img.saveToPng("/tmp/never-written.png"));  // nothing to save
 
   test::TempDir dir;
