@@ -19,6 +19,8 @@ bz::Array* rankImageList;
 int32_t selectItemSlot;
 int32_t currentDashCnt;
 uint8_t getScoreReult;
+int32_t before_lv_percent;
+int32_t shopResultInitState;
 uint8_t removeBanner;
 uint8_t isFacebookIdEmtpy;
 char tempFacebookId[64];
@@ -74,6 +76,8 @@ void appStateReset() {
   selectItemSlot = 0;
   currentDashCnt = 0;
   getScoreReult = 0;
+  before_lv_percent = 0;
+  shopResultInitState = 0;
   removeBanner = 0;
   isFacebookIdEmtpy = 0;
   std::memset(tempFacebookId, 0, sizeof tempFacebookId);

@@ -1,0 +1,76 @@
+// A fresh game scene on the headless engine for every test: private settings, the records at
+// their start-up values, the stand-in activity (with a network), recording audio, the score
+// request caught at the transport, fake hub/shop/title scenes, and a bot that drags the longest
+// run through real touches.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/services/Audio.h"
+#include "engine/services/JavaStandIn.h"
+#include "engine/testing/HeadlessFixture.h"
+#include "src/play/GameScene.h"
+
+struct SentRequest {
+  std::string tag, body;
+};
+
+class GameSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Builds and runs a new game; the first frame has not run yet.
+  GameScene* start();
+  GameScene* game() const;
+  // Frames until `done` holds (at most maxFrames); returns whether it held.
+  bool stepUntil(const std::function<bool()>& done, int maxFrames = 20000);
+  // Screen point of a cell's centre.
+  bz::Vec2 cellPoint(int cell) const;
+  // Drags through `cells` with real touches; releases unless told not to.
+  void drag(const std::vector<int>& cells, bool release = true);
+  // The longest run on the resting board (empty when there is none).
+  std::vector<int> longestRun() const;
+  // Plays the longest run if the board is at rest and no chain is pending; returns its length.
+  int botTurn();
+  // Moves to play with `secondsLeft` on the clock (skipping the lead-in).
+  void playWithClock(float secondsLeft);
+  // Moves into the last dash.
+  void toLastDash();
+  bool audioPlayed(const std::string& file) const;
+  void clearAudio() { audio->clearCalls(); }
+
+  bz::HeadlessFixture fixture;
+  std::shared_ptr<bz::JavaStandIn> activity;
+  std::shared_ptr<bz::RecordingAudioBackend> audio;
+  std::vector<SentRequest> sent;
+  std::string settingsPath;
+};
+
+// Records what the presentation hears, on top of the plain pictures.
+class RecordingPresentation : public PlayPresentation {
+ public:
+  struct Log {
+    std::vector<int> bombCells;         // cells of bombs set off, in order
+    std::vector<int> bombFrames;        // the frame each went off
+    std::vector<float> crossDelays;     // delays of cross blasts
+    int popups = 0;
+  };
+  explicit RecordingPresentation(Log& log) : log_(log) {}
+  void bombSetOff(GameScene& scene, bz::rules::BlockObject& b) override;
+  void blastEffect(GameScene&, int, int type, float delay, bool) override {
+    if (type == 1) log_.crossDelays.push_back(delay);
+  }
+  void scorePopup(GameScene&, bz::rules::PopupKind, bz::rules::BoardPoint, int, int) override {
+    ++log_.popups;
+  }
+
+ private:
+  Log& log_;
+};
