@@ -31,6 +31,8 @@ bz::Layer* getLoadingLayer();
 void loadingAdd();
 // Removes the overlay and unlocks.
 void loadingRemove();
+// Whether the start-up data has arrived is loadingComplete(), kept with the records (AppState.h)
+// because the protocol asks it too.
 
 // The scenes' watchdog: while the overlay is shown, adds `dt` to appInfo.loading_timer; true once
 // it has been up for more than 60 seconds (the scene then reports a network error).

@@ -3,12 +3,24 @@
 
 #include <limits>
 
+#include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "src/app/GraphicInfo.h"
 
 namespace {
 
-TEST(GraphicInfoTest, FitFiguresByFrameShape) {
+// No frame loop runs here: drain the pool as a frame would, so the nodes made are really freed,
+// and put the global fit back.
+class GraphicInfoTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    appGraphicInfo = saved_;
+    bz::AutoreleasePool::current().drain();
+  }
+  const AppGraphicInfo saved_ = appGraphicInfo;
+};
+
+TEST_F(GraphicInfoTest, FitFiguresByFrameShape) {
   struct Case {
     bz::Size frame;
     bool wider;
@@ -35,9 +47,7 @@ TEST(GraphicInfoTest, FitFiguresByFrameShape) {
   EXPECT_NEAR(graphicInfoFit({768, 1024}, {320, 480}).fitScale, 0.899f, 1e-3);
 }
 
-TEST(GraphicInfoTest, BackgroundsStretchAlongTheCroppedAxis) {
-  const AppGraphicInfo saved = appGraphicInfo;
-
+TEST_F(GraphicInfoTest, BackgroundsStretchAlongTheCroppedAxis) {
   appGraphicInfoSet({480, 854}, {320, 480});
   bz::RefPtr<bz::Node> tall(bz::Node::create());
   tall->setScale(2);
@@ -51,8 +61,6 @@ TEST(GraphicInfoTest, BackgroundsStretchAlongTheCroppedAxis) {
   EXPECT_NEAR(wide->getScaleX(), 1.112f, 1e-3);
   EXPECT_FLOAT_EQ(wide->getScaleY(), 1);
   EXPECT_EQ(appGraphicInfo.frameSize, bz::Size(768, 1024));
-
-  appGraphicInfo = saved;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // A fresh state for the bridge tests: private settings, records at their start-up values, and the
-// in-process stand-in activity recording every call.
+// in-process stand-in activity recording every call. No frame loop runs here, so the fixture
+// drains the autorelease pool itself, as a frame would, and checks that nothing the test made
+// (list entries, nodes) outlives it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/services/JavaStandIn.h"
 #include "engine/services/Settings.h"
 #include "src/state/AppState.h"
@@ -21,12 +24,18 @@ class BridgeTest : public ::testing::Test {
     std::remove(settingsPath_.c_str());
     bz::Settings::shared().open(settingsPath_);
     appStateReset();
+    bz::AutoreleasePool::current().drain();
+    liveAtStart_ = bz::Ref::liveCount();
     activity = std::make_shared<bz::JavaStandIn>();
     bz::setJavaBackend(activity);
   }
   void TearDown() override {
     bz::setJavaBackend(nullptr);
     appStateReset();
+    bz::AutoreleasePool::current().drain();
+    if (checkSurvivors_) {
+      EXPECT_EQ(bz::Ref::liveCount(), liveAtStart_) << "engine objects outlived the test";
+    }
     std::remove(settingsPath_.c_str());
   }
 
@@ -46,4 +55,7 @@ class BridgeTest : public ::testing::Test {
 
   std::shared_ptr<bz::JavaStandIn> activity;
   std::string settingsPath_;
+  long liveAtStart_ = 0;
+  // Off where a headless engine member still holds its scene at TearDown (it frees it after).
+  bool checkSurvivors_ = true;
 };

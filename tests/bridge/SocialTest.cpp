@@ -166,6 +166,7 @@ TEST_F(BridgeTest, NetworkStateComesFromTheActivity) {
 // The switch from guest to social account replaces the scene, so it runs on the headless engine.
 class GuestSwitchTest : public BridgeTest {
  protected:
+  GuestSwitchTest() { checkSurvivors_ = false; }
   void TearDown() override {
     setSceneFactory(SCENE_KIND_HUB, nullptr);
     setInvitePopupFactory(nullptr);

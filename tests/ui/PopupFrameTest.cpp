@@ -12,6 +12,36 @@ namespace {
 
 using PopupFrameTest = UiServicesTest;
 
+// A popup built the way the shops and the options popup build theirs: the page waits off screen
+// until openPopup, a second page can replace the first, and its buttons use the animated style.
+class TestPagedPopup : public PopupFrame {
+ public:
+  static TestPagedPopup* create() {
+    auto* popup = bz::autoreleased(new TestPagedPopup());
+    popup->framePrepare();
+    popup->pageSet(popup->makePage(), 0);
+    return popup;
+  }
+  void openPopup() { frameOpen(); }
+  void changeState(int state) { pageChange(makePage(), state); }
+  void buttonCallback(bz::Ref* sender) {
+    buttonPressAnimated(sender, [this] { ++acted; });
+  }
+  int acted = 0;
+
+ private:
+  bz::Layer* makePage() {
+    bz::Layer* page = bz::Layer::create();
+    bz::MenuItemSprite* button = popupButton("button_01.png", "button_02.png", 7,
+                                             popupButtonCallback(&TestPagedPopup::buttonCallback));
+    button->setPosition(160, 200);
+    bz::Menu* menu = bz::Menu::create(button);
+    menu->setPosition(0, 0);
+    page->addChild(menu);
+    return page;
+  }
+};
+
 TEST_F(PopupFrameTest, PopupLocksTheSceneUntilItIsGone) {
   FakeSceneLayer* hub = runScene(SCENE_KIND_HUB);
   tapSceneButton();
@@ -115,6 +145,76 @@ TEST_F(PopupFrameTest, SecondTapDuringTheExitDoesNothing) {
   EXPECT_EQ(retries, 1);
   EXPECT_EQ(audioCalls("button.ogg"), 1);
   setPacketRequestHook(nullptr);
+}
+
+TEST_F(PopupFrameTest, ShopStyleEntryLocksTheParentsMenusUntilItCloses) {
+  FakeSceneLayer* hub = runScene(SCENE_KIND_HUB);
+  TestPagedPopup* shop = TestPagedPopup::create();
+  hub->addChild(shop, POPUP_Z);
+  bz::Layer* page = shop->getContentLayer();
+  fixture.stepSeconds(0.3f);
+  EXPECT_FLOAT_EQ(page->getPositionX(), -320) << "waits for openPopup";
+  EXPECT_TRUE(hub->menu->isEnabled());
+
+  shop->openPopup();
+  EXPECT_FALSE(hub->menu->isEnabled());
+  fixture.stepSeconds(0.2f);
+  EXPECT_EQ(page->getPosition(), bz::Vec2(0, 0));
+
+  shop->closePopup();
+  EXPECT_TRUE(hub->menu->isEnabled());
+  fixture.stepSeconds(0.25f);
+  EXPECT_EQ(Popup_Root::openCount(), 0);
+  tapSceneButton();
+  EXPECT_EQ(hub->presses, 1);
+}
+
+TEST_F(PopupFrameTest, PageChangeSlidesTheOldPageOutAndTheNewOneIn) {
+  FakeSceneLayer* hub = runScene(SCENE_KIND_HUB);
+  TestPagedPopup* popup = TestPagedPopup::create();
+  hub->addChild(popup, POPUP_Z);
+  popup->openPopup();
+  fixture.stepSeconds(0.3f);
+  bz::RefPtr<bz::Layer> mainPage(popup->getContentLayer());  // kept to look at after removal
+
+  popup->changeState(1);
+  bz::Layer* subPage = popup->getContentLayer();
+  EXPECT_NE(subPage, mainPage.get());
+  EXPECT_EQ(popup->getPageState(), 1);
+  EXPECT_FLOAT_EQ(subPage->getPositionX(), 320);
+  fixture.stepSeconds(0.35f);
+  EXPECT_EQ(subPage->getPosition(), bz::Vec2(0, 0));
+  EXPECT_EQ(mainPage->getParent(), nullptr) << "the old page is removed once it is out";
+  EXPECT_EQ(popup->getChildrenCount(), 2u);  // the dimming and the new page
+}
+
+TEST_F(PopupFrameTest, AnimatedButtonBouncesThenActsOnce) {
+  FakeSceneLayer* hub = runScene(SCENE_KIND_HUB);
+  TestPagedPopup* popup = TestPagedPopup::create();
+  hub->addChild(popup, POPUP_Z);
+  popup->openPopup();
+  fixture.stepSeconds(0.3f);
+
+  tapPopupButton(popup, 7);
+  tapPopupButton(popup, 7);  // its menu is off now
+  EXPECT_EQ(popup->getLastTag(), 7);
+  EXPECT_EQ(audioCalls("button.ogg"), 1);
+  fixture.stepSeconds(0.1f);
+  EXPECT_EQ(popup->acted, 0) << "acts after the bounce";
+  EXPECT_NEAR(popupButtonWithTag(popup, 7)->getScale(), 1.2f, 0.05f);
+  fixture.stepSeconds(0.15f);
+  EXPECT_EQ(popup->acted, 1);
+  EXPECT_FLOAT_EQ(popupButtonWithTag(popup, 7)->getScale(), 1.0f);
+
+  // A popup that goes during the bounce takes the pending action with it.
+  TestPagedPopup* gone = TestPagedPopup::create();
+  hub->addChild(gone, POPUP_Z);
+  gone->openPopup();
+  fixture.stepSeconds(0.3f);
+  tapPopupButton(gone, 7);
+  gone->destroyPopup();
+  fixture.stepSeconds(0.3f);
+  EXPECT_EQ(Popup_Root::openCount(), 1);
 }
 
 TEST_F(PopupFrameTest, PanelUsesOneMiddlePieceUpTo145AndTwoAbove) {

@@ -13,13 +13,17 @@
 
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
+#include "engine/director/Director.h"
 #include "engine/services/Audio.h"
 #include "engine/services/JavaStandIn.h"
 #include "engine/services/Settings.h"
 #include "engine/testing/HeadlessFixture.h"
 #include "src/app/AppExit.h"
+#include "src/app/GraphicInfo.h"
 #include "src/state/AppState.h"
+#include "src/state/PersistedKeys.h"
 #include "src/ui/Loading.h"
+#include "src/ui/PopupCommon.h"
 #include "src/ui/PopupRoot.h"
 #include "tests/app/FakeScene.h"
 
@@ -36,9 +40,14 @@ class UiServicesTest : public ::testing::Test {
     audio = std::make_shared<bz::RecordingAudioBackend>();
     bz::Audio::shared().reset();
     bz::Audio::shared().setBackend(audio);
+    audio->clearCalls();  // the volumes a new backend is handed
     setAppExitHook([this](int status) { exits.push_back(status); });
   }
   void TearDown() override {
+    setPacketRequestHook(nullptr);
+    setShopPopupOpener(POPUP_COMMON_NO_WOBBLET, nullptr);
+    setShopPopupOpener(POPUP_COMMON_NO_COIN, nullptr);
+    for (int kind = SCENE_KIND_FIRST; kind <= SCENE_KIND_LAST; ++kind) setSceneFactory(kind, nullptr);
     setAppExitHook(nullptr);
     bz::setJavaBackend(nullptr);
     bz::Audio::shared().reset();
