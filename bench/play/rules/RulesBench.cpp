@@ -1,10 +1,12 @@
 // Benchmarks of the rules core: the worst turn we can lay (a colour bomb chaining into cross
-// bombs over a full board), its refill and fall, single fall frames, and whole bot turns.
+// bombs over a full board), its refill and fall, single fall frames, whole bot turns, and what a
+// steady-state turn allocates (nothing, by design: the board, runs and tasks are sized once).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 
+#include "bench/play/rules/AllocationCounter.h"
 #include "src/play/rules/ManualScheduler.h"
 #include "src/play/rules/RulesBot.h"
 #include "src/play/rules/RulesCore.h"
@@ -126,6 +128,33 @@ void BM_BotTurns1000(benchmark::State& state) {
   state.SetItemsProcessed(turns);
 }
 BENCHMARK(BM_BotTurns1000)->Unit(benchmark::kMillisecond);
+
+// Heap allocations of steady-state bot turns (touches, chain, refill and every fall frame) after a
+// warm-up; "allocs_per_turn" should read 0.
+void BM_SteadyTurnAllocations(benchmark::State& state) {
+  if (!bench::allocationCounting()) {
+    state.SkipWithError("allocation counting is off in this build");
+    return;
+  }
+  Game g(99);
+  for (int i = 0; i < 20; ++i) g.bot.playTurn();
+  long allocations = 0;
+  int64_t turns = 0;
+  for (auto _ : state) {
+    const long before = bench::allocationCount();
+    const BotTurn t = g.bot.playTurn();
+    allocations += bench::allocationCount() - before;
+    if (t.runLength == 0) {
+      g.core.newGame({});
+      continue;
+    }
+    ++turns;
+  }
+  state.counters["allocs_per_turn"] =
+      turns > 0 ? static_cast<double>(allocations) / static_cast<double>(turns) : 0.0;
+  state.SetItemsProcessed(turns);
+}
+BENCHMARK(BM_SteadyTurnAllocations)->Unit(benchmark::kMicrosecond);
 
 // One bot turn's rule work only: release, chain and refill with the clock jumping, no frames.
 void BM_BotTurnResolution(benchmark::State& state) {

@@ -1,6 +1,8 @@
 #include "src/play/rules/BoardGeometry.h"
 
-#include <cassert>
+#include <cmath>
+
+#include "engine/base/Log.h"
 
 namespace bz::rules {
 
@@ -19,13 +21,24 @@ constexpr CellTables makeCellTables(int width) {
   }
   return t;
 }
+
+bool geometryFits(int widthCnt, int heightCnt, float pitch) {
+  // Divides before multiplying so that huge sizes cannot overflow the product.
+  return widthCnt >= 1 && heightCnt >= 1 && heightCnt <= BLOCK_MAX_CNT / widthCnt &&
+         std::isfinite(pitch) && pitch > 0.f;
+}
+
 }  // namespace
 
 // Constant-initialised for the default board, so it is valid before any constructor runs.
 CellTables CELL_TABLES = makeCellTables(6);
 
-void setBoardGeometry(int widthCnt, int heightCnt, float pitch, int blockSet) {
-  assert(widthCnt >= 1 && heightCnt >= 1 && widthCnt * heightCnt <= BLOCK_MAX_CNT);
+bool setBoardGeometry(int widthCnt, int heightCnt, float pitch, int blockSet) {
+  if (!geometryFits(widthCnt, heightCnt, pitch)) {
+    bz::log("board geometry %d x %d, pitch %g refused", widthCnt, heightCnt,
+            static_cast<double>(pitch));
+    return false;
+  }
   BLOCK_WIDTH_CNT = widthCnt;
   BLOCK_HEIGHT_CNT = heightCnt;
   BLOCK_TOTAL_CNT = widthCnt * heightCnt;
@@ -36,6 +49,13 @@ void setBoardGeometry(int widthCnt, int heightCnt, float pitch, int blockSet) {
   } else if (blockSet == 1 || blockSet == 2) {
     BLOCK_SCALE_VALUE = 0.9f;
   }
+  return true;
+}
+
+bool syncBoardGeometry() {
+  if (setBoardGeometry(BLOCK_WIDTH_CNT, BLOCK_HEIGHT_CNT, BLOCK_WIDTH_LEN, -1)) return true;
+  setBoardGeometry(6, 6, 53.f, -1);
+  return false;
 }
 
 int convertBuffer(int tablePos) {

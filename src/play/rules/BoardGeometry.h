@@ -17,9 +17,14 @@ extern float BLOCK_SCALE_VALUE;
 constexpr int BLOCK_MAX_CNT = 100;
 
 // Sets all five values at once; the scale follows the block set ("blocktype"): 0.95 for set 0,
-// 0.9 for sets 1 and 2, unchanged for any other set. Width and height must be >= 1 and their
-// product <= BLOCK_MAX_CNT.
-void setBoardGeometry(int widthCnt, int heightCnt, float pitch, int blockSet);
+// 0.9 for sets 1 and 2, unchanged for any other set. Values that make no board the scratch tables
+// can hold (width or height below 1, more than BLOCK_MAX_CNT cells, a pitch that is not a
+// positive number) are logged and refused: the current values stay and the result is false.
+bool setBoardGeometry(int widthCnt, int heightCnt, float pitch, int blockSet);
+// Rebuilds the cell tables from the globals as they stand, for callers that wrote them directly:
+// BLOCK_TOTAL_CNT becomes width x height. Values that make no board are logged and replaced by
+// the normal 6 x 6 board of 53-point cells (result false). RulesCore::newGame calls this.
+bool syncBoardGeometry();
 
 // A point in board coordinates: origin at the board's bottom-left corner, y upward, points.
 struct BoardPoint {

@@ -37,6 +37,8 @@ RulesCore::RulesCore(RulesHost& host, RulesScheduler& scheduler)
     : host_(host), scheduler_(scheduler) {}
 
 void RulesCore::newGame(const RulesConfig& cfg) {
+  // The shop writes the geometry globals right before the game; the cell tables must match them.
+  syncBoardGeometry();
   config = cfg;
   if (config.tutorialMode) {
     config.patternItem = config.doubleStart = config.crossBomb = config.autoBomb = false;
@@ -136,14 +138,18 @@ void RulesCore::touchMoved(BoardPoint p) {
   prevTouchPoint = p;
 }
 
-bool RulesCore::touchEnded() {
+bool RulesCore::touchEnded() { return releaseRun(true); }
+
+bool RulesCore::cutRunAtTimeOver() { return releaseRun(false); }
+
+bool RulesCore::releaseRun(bool fingerUp) {
   const int n = static_cast<int>(selectedList.size());
   bool exploded = false;
   if (n >= 2) {
     ++currentDashCnt;
-    const int achievement = runLengthAchievement(n);
+    const int achievement = fingerUp ? runLengthAchievement(n) : -1;
     if (achievement >= 0) host_.grantAchievement(achievement);
-    if (config.tutorialMode && !host_.tutorialAllowsRelease(n)) {
+    if (fingerUp && config.tutorialMode && !host_.tutorialAllowsRelease(n)) {
       deSelectBlockAll();
       return false;
     }
@@ -375,6 +381,7 @@ void RulesCore::realBoom() {
   }
 
   int recycled = 0;
+  bool runCut = false;
   bool bombPlaced = false;
   bool multiplierPlaced = false;
   for (int r = 0; r < h; ++r) {
@@ -402,6 +409,7 @@ void RulesCore::realBoom() {
         b.pictureY = topY + pitch;
         b.setBoom();
         host_.blockRecycled(b);
+        runCut = cutRunBefore(b) || runCut;
 
         if (recycled == pick && !isLastDash) {
           b.multipleBlockGen(multipleLevel + 2);
@@ -422,8 +430,27 @@ void RulesCore::realBoom() {
     }
   }
   if (bombPlaced) host_.bombsRaised();
+  if (runCut) host_.runChanged();
   BlockManager::noBlockAllBoomCheck(blocks, &host_);
   host_.refilled(multiplierPlaced);
+}
+
+bool RulesCore::cutRunBefore(BlockObject& b) {
+  if (!b.isSelected) return false;
+  size_t i = 0;
+  while (i < selectedList.size() && selectedList[i] != &b) ++i;
+  b.deSelectBlock();
+  host_.blockDeselected(b);
+  while (selectedList.size() > i) {
+    BlockObject* gone = selectedList.back();
+    selectedList.pop_back();
+    if (gone == &b) continue;
+    gone->deSelectBlock();
+    host_.blockDeselected(*gone);
+  }
+  // With nothing left, the finger's next move starts a fresh run where it is.
+  lastSelectBlock = selectedList.empty() ? nullptr : selectedList.back();
+  return true;
 }
 
 void RulesCore::runTask(const RulesTask& task) {

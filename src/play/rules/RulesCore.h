@@ -24,7 +24,11 @@ struct RulesConfig {
   bool doubleStart = false;   // multiplier level starts at 1 (x2)
   bool crossBomb = false;     // every earned bomb is a cross bomb
   bool autoBomb = false;      // a run of 5+ turns its last block into the bomb, going off at once
-  bool tutorialMode = false;  // one of the first five games (no items apply then)
+  // A tutorial game, or a one-time tutorial message, is active: touches ask the host which cells
+  // they may start on and releases ask whether they may explode; recycled tutorial blocks take
+  // the scripted kinds. newGame drops the items when it is set; afterwards the scene keeps it
+  // current (off when the tutorial ends, on while a one-time message is up).
+  bool tutorialMode = false;
   int playCount = 5;          // "playcnt": picks the tutorial board
 };
 
@@ -34,8 +38,8 @@ class RulesCore {
   RulesCore(const RulesCore&) = delete;
   RulesCore& operator=(const RulesCore&) = delete;
 
-  // Starts a game: multiplier threshold and level, score 0, counters, the start board. In
-  // tutorial mode the items are ignored.
+  // Starts a game: cell tables from the geometry globals, multiplier threshold and level, score
+  // 0, counters, the start board. In tutorial mode the items are ignored.
   void newGame(const RulesConfig& config);
 
   // ---- configuration and flow flags the scene keeps current ----
@@ -85,8 +89,12 @@ class RulesCore {
   // the run.
   void touchMoved(BoardPoint p);
   // Finger up: with 2 or more blocks the run is scored and exploded; the selection is cleared in
-  // every case. Returns whether a run exploded. Also used when the clock cuts a run off.
+  // every case. Returns whether a run exploded.
   bool touchEnded();
+  // The clock ran out with the finger still down: a run of 2 or more explodes as on release
+  // (sound, score, auto bomb, explosion) but earns no run-length achievement and asks no tutorial
+  // step. The selection is cleared in every case. Returns whether a run exploded.
+  bool cutRunAtTimeOver();
   // Starts a run on `b` (draws the melody; plays its first note when `withSound`).
   void startRun(BlockObject& b, bool withSound);
   void deSelectBlockAll();
@@ -103,7 +111,7 @@ class RulesCore {
   // Refill after a chain.
   void boomEffectEnd();
   // The refill: recycles every exploded block into the top of its column, places the multiplier
-  // block and the earned bomb.
+  // block and the earned bomb. A recycled block of the run being dragged cuts the run back.
   void realBoom();
   // A task the scheduler hands back.
   void runTask(const RulesTask& task);
@@ -135,11 +143,15 @@ class RulesCore {
   int slotOf(const BlockObject& b) const { return static_cast<int>(&b - blocks.data()); }
 
  private:
+  bool releaseRun(bool fingerUp);
   void beginScoringTurn(const BlockRun& run);
   bool inScoreRun(const BlockObject& b) const { return inScoreRun_[slotOf(b)] != 0; }
   bool frozenBlast(int type) const;
   int recycledKind(const BlockObject& b, int newCell) const;
   void scoreBomb(BlockObject& bomb, int k);
+  // A block of the run being dragged was exploded by a chain and recycled: it is a new block now,
+  // so the run is cut back to the block before it. Returns whether the run changed.
+  bool cutRunBefore(BlockObject& b);
 
   RulesHost& host_;
   RulesScheduler& scheduler_;

@@ -74,12 +74,15 @@ TEST_F(ChainTest, ASquareBombCatchingACrossBombChains) {
   EXPECT_NEAR(timeOf("refilled", 0) - cross, 0.3, 1e-6);
   EXPECT_EQ(host.count("achievement", 9), 1);
   // The cross blast sweeps outward: the effect three cells away shows 3 * 53 / 900 s later.
+  int sweeps = 0;
   for (const Rec& r : host.all("blast")) {
     if (r.a == 18 && r.b == SPECIAL_CROSS) {
+      ++sweeps;
       EXPECT_DOUBLE_EQ(r.time, cross);
       EXPECT_NEAR(r.delay, 3 * 53.0 / 900.0, 1e-6);
     }
   }
+  EXPECT_EQ(sweeps, 1);
   // The square's own count skips the queued cross; the cross counts itself and what is left.
   EXPECT_EQ(core.score.realMyScoreGet(), 9 * 350 + 7 * 350);
 }
@@ -168,7 +171,58 @@ TEST_F(ChainTest, TutorialExplanationStepFreezesTheBlast) {
   bomb(14, 1, 5);
   release({8, 14, 20});
   sched.advance(kFrame);
-  for (const Rec& r : host.all("blast")) EXPECT_EQ(r.c, 0);
+  const auto live = host.all("blast");
+  ASSERT_EQ(live.size(), 8u);
+  for (const Rec& r : live) EXPECT_EQ(r.c, 0);
+}
+
+TEST_F(ChainTest, AColourBombChainingIntoCrossesOverAFullBoard) {
+  // Every block kind 1; the run is the colour bomb in cell 0 and the plain block in cell 1; every
+  // other block is a cross bomb.
+  setBoard(std::vector<int>(36, 1));
+  at(0).setSpecial(3);
+  for (int c = 2; c < 36; ++c) at(c).setSpecial(2);
+  drag({0, 1});
+  ASSERT_TRUE(core.touchEnded());
+  sched.runAll();
+  std::vector<int> setOff(36, 0);
+  for (const Rec& r : host.all("bomb")) ++setOff[static_cast<size_t>(r.a)];
+  for (int c = 0; c < 36; ++c) {
+    EXPECT_EQ(setOff[static_cast<size_t>(c)], c == 1 ? 0 : 1) << "cell " << c;
+    EXPECT_EQ(host.count("exploded", c), 1) << "cell " << c;
+  }
+  EXPECT_EQ(host.count("achievement", 9), 1);  // only the colour bomb caught bombs
+  // Every cross ends a branch and schedules its own refill; the first recycles everything.
+  EXPECT_EQ(host.count("refilled"), 34);
+  EXPECT_EQ(host.count("recycled"), 36);
+  EXPECT_TRUE(boardIsWhole());
+  for (const BlockObject& b : core.blocks) EXPECT_FALSE(b.isBoomed || b.isTriggered || b.isSpecial);
+  // The colour bomb: t = 0 + 2, rate 50; each cross then counts only itself at that rate.
+  EXPECT_EQ(core.score.realMyScoreGet(), 2 * 50 + 34 * 50);
+  settle();
+  EXPECT_TRUE(core.blockIsAllStop());
+}
+
+TEST_F(ChainTest, ARunBlockRecycledByTheRefillLeavesTheRun) {
+  bomb(14, 1, 5);
+  for (int c : {9, 10, 11}) at(c).kind = 5;
+  release({8, 14, 20});
+  sched.advance(kFrame);  // the square goes off and explodes cell 9 among others
+  BlockObject& exploded9 = at(9);
+  ASSERT_TRUE(exploded9.isBoomed);
+  drag({11, 10, 9});  // touches stay live while the chain plays out
+  ASSERT_EQ(runCells(), (std::vector<int>{11, 10, 9}));
+  host.clear();
+  framesUntil("refilled");
+  // The block from cell 9 is a new block at the top now; the run keeps what is still its own.
+  EXPECT_EQ(runCells(), (std::vector<int>{11, 10}));
+  EXPECT_FALSE(exploded9.isSelected);
+  EXPECT_EQ(host.count("deselected"), 1);
+  EXPECT_EQ(core.lastSelectBlock, &at(10));
+  host.clear();
+  ASSERT_TRUE(core.touchEnded());
+  EXPECT_EQ(host.count("exploded"), 2);
+  EXPECT_EQ(core.score.realMyScoreGet(), 9 * 350 + 280);  // the bomb: t = 3 + 6; then the run of 2
 }
 
 TEST_F(ChainTest, ARecycledBombsLateTaskIsDropped) {

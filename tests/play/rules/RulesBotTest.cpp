@@ -1,6 +1,5 @@
 #include <cstdlib>
 
-#include "tests/play/rules/AllocationCounter.h"
 #include "tests/play/rules/RulesTestSupport.h"
 
 namespace bz::rules::test {
@@ -81,35 +80,6 @@ TEST_F(RulesBotTest, TheSameSeedPlaysTheSameGame) {
   const std::vector<int> first = play(1234);
   EXPECT_EQ(play(1234), first);
   EXPECT_NE(play(4321), first);
-}
-
-class NullHostBot : public ::testing::Test {
- protected:
-  void SetUp() override { setBoardGeometry(6, 6, 53.f, 0); }
-  RulesHost host;
-  ManualScheduler sched;
-  RulesCore core{host, sched};
-  RulesBot bot{core, sched};
-};
-
-TEST_F(NullHostBot, TurnsAndFramesDoNotAllocate) {
-  if (!allocationCounting()) GTEST_SKIP() << "allocation counting is off in this build";
-  static std::vector<int> probe;
-  const long probeStart = allocationCount();
-  probe.assign(1000, 1);
-  ASSERT_GT(allocationCount(), probeStart) << "the counter does not see allocations";
-  sched.setTarget(&core);
-  srand48(99);
-  core.newGame({});
-  for (int i = 0; i < 20; ++i) bot.playTurn();  // warm up
-  const long before = allocationCount();
-  int played = 0;
-  for (int i = 0; i < 200; ++i) {
-    if (bot.playTurn().exploded) ++played;
-  }
-  const long allocations = allocationCount() - before;
-  EXPECT_GT(played, 150);
-  EXPECT_EQ(allocations, 0);
 }
 
 }  // namespace

@@ -36,6 +36,41 @@ TEST_F(SelectionTest, FingerDownOnAMovingBlockIsRefused) {
   EXPECT_TRUE(core.selectedList.empty());
 }
 
+TEST_F(SelectionTest, AMoveWithoutAnyRunYetStartsOneSilently) {
+  ASSERT_EQ(core.lastSelectBlock, nullptr);  // a fresh game
+  core.prevTouchPoint = BlockManager::getBlockPos(14);
+  core.touchMoved(BlockManager::getBlockPos(14));
+  EXPECT_EQ(runCells(), std::vector<int>{14});
+  EXPECT_EQ(core.lastSelectBlock, &at(14));
+  EXPECT_EQ(core.selectKind, at(14).kind);
+  EXPECT_EQ(host.count("sound"), 0);
+}
+
+TEST_F(SelectionTest, ALandingBlockCanBeTouchedAndStopsItsSquash) {
+  BlockObject& b = at(14);
+  b.pictureY = b.centreY() + 53.f;
+  b.setBoom();
+  while (b.blockUpdate(1.f / 60.f) != FallResult::Landed) {
+  }
+  ASSERT_TRUE(b.isLanding);
+  EXPECT_TRUE(core.touchBegan(BlockManager::getBlockPos(14)));
+  EXPECT_FALSE(b.isLanding);
+  EXPECT_FLOAT_EQ(b.pictureY, b.centreY());
+  EXPECT_FALSE(b.isMoveAndAni());
+}
+
+TEST_F(SelectionTest, TheRunsFirstBombInDragOrder) {
+  lay({0, 1, 2, 3});
+  drag({0, 1, 2, 3});
+  EXPECT_EQ(core.containSpecialBlock(), nullptr);
+  makeBomb(3, 2);
+  makeBomb(1, 1);
+  EXPECT_EQ(core.containSpecialBlock(), &at(1));
+  core.deSelectBlockAll();
+  drag({3, 2, 1, 0});
+  EXPECT_EQ(core.containSpecialBlock(), &at(3));
+}
+
 TEST_F(SelectionTest, FingerDownClearsTheOldRun) {
   lay({0, 1});
   drag({0, 1});
@@ -155,6 +190,40 @@ TEST_F(SelectionTest, LongRunsGrantTheirAchievement) {
   ASSERT_EQ(core.selectedList.size(), 20u);
   core.touchEnded();
   EXPECT_EQ(host.count("achievement", 21), 1);
+}
+
+TEST_F(SelectionTest, TimeOverCutsARunOffWithoutItsAchievement) {
+  const std::vector<int> path = {0, 1, 2, 3, 4, 5, 11, 10};
+  for (int c : path) at(c).setBlockType(5);
+  drag({0, 1, 2, 3, 4, 5, 11, 10});
+  ASSERT_EQ(core.selectedList.size(), 8u);
+  host.clear();
+  EXPECT_TRUE(core.cutRunAtTimeOver());
+  EXPECT_EQ(host.count("achievement"), 0);
+  EXPECT_EQ(host.count("sound", RulesSound::ExpMax), 1);
+  EXPECT_EQ(host.count("exploded"), 8);
+  EXPECT_EQ(core.currentDashCnt, 1);
+  EXPECT_EQ(core.score.realMyScoreGet(), 8 * 350);
+  EXPECT_TRUE(core.selectedList.empty());
+  // One block, or none, is only cleared.
+  sched.runAll();
+  settle();
+  drag({14});
+  host.clear();
+  EXPECT_FALSE(core.cutRunAtTimeOver());
+  EXPECT_EQ(host.count("exploded"), 0);
+  EXPECT_FALSE(at(14).isSelected);
+}
+
+TEST_F(SelectionTest, TimeOverWithTheAutoBombItemStillMakesTheBomb) {
+  core.config.autoBomb = true;
+  lay({0, 1, 2, 3, 4});
+  drag({0, 1, 2, 3, 4});
+  ASSERT_TRUE(core.cutRunAtTimeOver());
+  EXPECT_EQ(host.count("bombMade", 4), 1);
+  sched.runAll();
+  EXPECT_EQ(host.count("bomb", 4), 1);
+  EXPECT_EQ(core.score.realMyScoreGet(), 9 * 350);  // t = 5 + the 4 cells around cell 4
 }
 
 TEST_F(SelectionTest, TutorialAcceptsOnlyActiveCells) {

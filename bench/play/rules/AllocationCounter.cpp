@@ -1,4 +1,4 @@
-#include "tests/play/rules/AllocationCounter.h"
+#include "bench/play/rules/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -19,10 +19,10 @@ namespace {
 std::atomic<long> g_allocations{0};
 }  // namespace
 
-namespace bz::rules::test {
+namespace bz::rules::bench {
 bool allocationCounting() { return BZ_COUNT_ALLOCATIONS != 0; }
 long allocationCount() { return g_allocations.load(); }
-}  // namespace bz::rules::test
+}  // namespace bz::rules::bench
 
 #if BZ_COUNT_ALLOCATIONS
 namespace {
