@@ -104,6 +104,21 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
       out.windowHeight = h;
     } else if (a == "--no-audio") {
       out.noAudio = true;
+    } else if (a == "--play") {
+      out.play = true;
+    } else if (a == "--report") {
+      out.report = true;
+    } else if (a == "--offline") {
+      out.offline = true;
+    } else if (a == "--no-tutorial") {
+      out.skipTutorial = true;
+    } else if (a == "--server") {
+      if (!value(v)) return false;
+      if (v.rfind("https://", 0) != 0 || v.size() <= 8) {
+        error = "--server wants an https address such as https://127.0.0.1:8443, not '" + v + "'";
+        return false;
+      }
+      out.serverBase = v;
     } else {
       error = "unknown option '" + a + "'";
       return false;
@@ -130,6 +145,11 @@ std::string desktopUsage(const std::string& program) {
          "  --resources DIR         look for pictures, sounds and fonts in DIR first (repeatable)\n"
          "  --window WxH            window size in pixels (default 640x960: the 320x480 design at 2x)\n"
          "  --no-audio              no sound\n"
+         "  --play                  start a game at once (offline play); a finished game leads to the next\n"
+         "  --report                print frame times (median, worst) and draw calls per frame at the end\n"
+         "  --server URL            game-server base for development, e.g. https://127.0.0.1:8443\n"
+         "  --offline               report no network to the game\n"
+         "  --no-tutorial           count the tutorial games as played (the first game is a normal one)\n"
          "\n"
          "Environment: SDL_VIDEODRIVER=offscreen renders with no display (e.g. for screenshots in CI).\n";
 }

@@ -20,6 +20,16 @@ struct DesktopOptions {
   int windowWidth = 640;
   int windowHeight = 960;
   bool noAudio = false;
+  // Start a game at once (offline play) instead of the title.
+  bool play = false;
+  // Print the frame-time figures (median, worst, draw calls) when the run ends.
+  bool report = false;
+  // The game server's base address for development ("" keeps the build's).
+  std::string serverBase;
+  // Tell the game there is no network, whatever the machine has.
+  bool offline = false;
+  // Mark the tutorial games as played, so the first game is a normal one.
+  bool skipTutorial = false;
 
   static constexpr int kDefaultScreenshotFrames = 60;
   static constexpr int kMaxFrames = 10'000'000;

@@ -14,7 +14,8 @@ TEST(DesktopOptions, ReadsEveryOption) {
   DesktopOptions o;
   std::string error;
   ASSERT_TRUE(parseDesktopOptions({"--screenshot", "out.png", "--frames", "90", "--data-dir", "/tmp/bz",
-                                   "--resources", "a", "--resources", "b", "--window", "480x800", "--no-audio"},
+                                   "--resources", "a", "--resources", "b", "--window", "480x800", "--no-audio", "--play", "--report",
+                                   "--server", "https://127.0.0.1:8443", "--offline", "--no-tutorial"},
                                   o, error))
       << error;
   EXPECT_EQ(o.screenshotPath, "out.png");
@@ -24,6 +25,11 @@ TEST(DesktopOptions, ReadsEveryOption) {
   EXPECT_EQ(o.windowWidth, 480);
   EXPECT_EQ(o.windowHeight, 800);
   EXPECT_TRUE(o.noAudio);
+  EXPECT_TRUE(o.play);
+  EXPECT_TRUE(o.report);
+  EXPECT_TRUE(o.offline);
+  EXPECT_TRUE(o.skipTutorial);
+  EXPECT_EQ(o.serverBase, "https://127.0.0.1:8443");
   EXPECT_FALSE(o.help);
 }
 
@@ -66,6 +72,8 @@ TEST(DesktopOptions, RefusesBadCommandLinesWithAReason) {
       {{"--window", "640x"}, "--window"},
       {{"--screenshot", ""}, "--screenshot"},
       {{"--data-dir", ""}, "--data-dir"},
+      {{"--server", "http://plain.example"}, "https"},
+      {{"--server", "https://"}, "--server"},
   };
   for (const auto& c : cases) {
     DesktopOptions o;
@@ -82,7 +90,8 @@ TEST(DesktopOptions, HelpListsEveryOption) {
   EXPECT_TRUE(o.help);
   std::string usage = desktopUsage("brimzo");
   for (const char* option :
-       {"--help", "--screenshot", "--frames", "--seconds", "--data-dir", "--resources", "--window", "--no-audio"}) {
+       {"--help", "--screenshot", "--frames", "--seconds", "--data-dir", "--resources", "--window", "--no-audio",
+        "--play", "--report", "--server", "--offline", "--no-tutorial"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

@@ -1,0 +1,125 @@
+#include "apps/common/PlayStart.h"
+
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "apps/common/BoardPreview.h"
+#include "engine/director/Director.h"
+#include "engine/director/TransitionFade.h"
+#include "engine/scene/Scene.h"
+#include "src/app/SceneKinds.h"
+#include "src/app/SceneSwitch.h"
+#include "src/state/AppState.h"
+
+#ifdef BRIMZO_HAVE_GAME_SCENE
+#include "src/play/GameScene.h"
+#include "src/play/rules/BlockManager.h"
+#include "src/play/rules/BoardGeometry.h"
+#endif
+
+namespace {
+
+bz::Scene* runningContent() {
+  bz::Scene* s = bz::Director::getInstance()->getRunningScene();
+  if (auto* fade = dynamic_cast<bz::TransitionFade*>(s)) s = fade->getInScene();
+  return s;
+}
+
+std::string className(const bz::Node& n) {
+  const char* mangled = typeid(n).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::string out = status == 0 && name ? name.get() : mangled;
+  if (out.rfind("bz::", 0) == 0) out.erase(0, 4);
+  return out;
+}
+
+void treeLines(const bz::Node& n, int depth, std::string& out) {
+  char line[256];
+  bz::Vec2 p = n.getPosition();
+  std::snprintf(line, sizeof line, "%*s%s tag=%d pos=%.1f,%.1f%s\n", depth * 2, "", className(n).c_str(), n.getTag(), p.x,
+                p.y, n.isVisible() ? "" : " hidden");
+  out += line;
+  for (const bz::Node* c : n.getChildren()) treeLines(*c, depth + 1, out);
+}
+
+}  // namespace
+
+bool playSceneBuiltIn() {
+#ifdef BRIMZO_HAVE_GAME_SCENE
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool playStart() {
+#ifdef BRIMZO_HAVE_GAME_SCENE
+  if (!hasSceneFactory(SCENE_KIND_PLAY)) GameScene::registerSceneKind();
+#endif
+  appInfo.isOfflinePlay = 1;
+  if (hasSceneFactory(SCENE_KIND_PLAY)) return sceneReplace(SCENE_KIND_PLAY, false);
+  bz::Scene* preview = BoardPreview::scene();
+  if (!preview) return false;
+  bz::Director::getInstance()->runWithScene(preview);
+  return true;
+}
+
+std::string dumpState() {
+  bz::Scene* scene = runningContent();
+  std::string out;
+  char line[160];
+  if (!scene) return "scene none\n";
+#ifdef BRIMZO_HAVE_GAME_SCENE
+  if (auto* game = dynamic_cast<GameScene*>(scene->getChildByTag(SCENE_TAG_PLAY))) {
+    const bz::rules::RulesCore& core = game->rules();
+    std::snprintf(line, sizeof line, "scene play\nstate %d\nclock %.2f\ntimeLimit %d\nscore %d\nmultiplier %d\n",
+                  game->gameState, game->gameTime, game->timeLimit, game->score(), core.multipleLevel + 1);
+    out += line;
+    out += "board";
+    const int width = bz::rules::BLOCK_WIDTH_CNT, height = bz::rules::BLOCK_TOTAL_CNT / width;
+    for (int row = height - 1; row >= 0; --row) {  // as on screen: the top row first
+      out += "\n ";
+      for (int col = 0; col < width; ++col) {
+        const bz::rules::BlockObject* b = bz::rules::BlockManager::getBlockWithBlockNum(core.blocks, row * width + col);
+        if (!b) {
+          out += " .";
+        } else if (b->isSpecial) {
+          std::snprintf(line, sizeof line, " %c%d", "SXC?"[b->specialType >= 0 && b->specialType < 3 ? b->specialType : 3],
+                        b->kind);
+          out += line;
+        } else {
+          std::snprintf(line, sizeof line, " %d", b->kind);
+          out += line;
+        }
+      }
+    }
+    return out + "\n";
+  }
+#endif
+  if (auto* preview = dynamic_cast<BoardPreview*>(scene->getChildByTag(SCENE_TAG_PLAY))) {
+    out += "scene preview\nstate 0\nclock 60.00\nscore 0\nboard";
+    for (int row = 5; row >= 0; --row) {
+      out += "\n ";
+      for (int col = 0; col < 6; ++col) {
+        std::snprintf(line, sizeof line, " %d", preview->kinds[row * 6 + col]);
+        out += line;
+      }
+    }
+    return out + "\n";
+  }
+  std::snprintf(line, sizeof line, "scene kind %d\n", static_cast<int>(appInfo.scene_type));
+  return line;
+}
+
+std::string dumpTree() {
+  bz::Scene* scene = runningContent();
+  if (!scene) return "(no scene)\n";
+  std::string out;
+  treeLines(*scene, 0, out);
+  return out;
+}

@@ -1,0 +1,176 @@
+// brimzo-headless: the game with no window, on the recording renderer, driven by a script; or a
+// bot playing one timed game on the rules core. See --help and the README's headless section.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "apps/common/BotGame.h"
+#include "apps/common/PlayStart.h"
+#include "apps/common/RunnerServices.h"
+#include "apps/headless/HeadlessScript.h"
+#include "engine/director/Director.h"
+#include "engine/services/Audio.h"
+#include "engine/services/Settings.h"
+#include "src/app/GraphicInfo.h"
+
+namespace {
+
+const char* kUsage =
+    "Usage: brimzo-headless [options] (--script FILE | --bot)\n"
+    "\n"
+    "The game with no window: the same scenes on the recording renderer, 1/60 s per frame.\n"
+    "\n"
+    "Options:\n"
+    "  --help, -h          show this text and exit\n"
+    "  --script FILE       run the commands of FILE (\"-\" reads standard input); see the README\n"
+    "  --bot               let the rules core's bot play one timed game and print what happened\n"
+    "  --seconds S         length of the bot's game in game seconds (default 60)\n"
+    "  --seed N            srand48(N) before anything is made (default 1)\n"
+    "  --data-dir DIR      settings and caches (default: a new folder under $TMPDIR, removed at exit)\n"
+    "  --resources DIR     look for pictures and sounds in DIR first (repeatable)\n"
+    "  --server URL        game-server base, e.g. https://127.0.0.1:8443\n"
+    "  --offline           report no network to the game\n"
+    "  --no-tutorial       count the tutorial games as played (the first game is a normal one)\n";
+
+bool parseLong(const char* s, long lo, long hi, long& out) {
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(s, &end, 10);
+  if (errno || end == s || *end || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+int usageError(const std::string& what) {
+  std::fprintf(stderr, "brimzo-headless: %s (see --help)\n", what.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string scriptPath, dataDir, serverBase;
+  std::vector<std::string> resources;
+  bool bot = false, offline = false, skipTutorial = false;
+  long seed = 1;
+  double botSeconds = 60;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= argc) return false;
+      v = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--script") {
+      if (!value(v) || v.empty()) return usageError("--script needs a file");
+      scriptPath = v;
+    } else if (a == "--bot") {
+      bot = true;
+    } else if (a == "--seconds") {
+      char* end = nullptr;
+      if (!value(v) || (botSeconds = std::strtod(v.c_str(), &end), *end) || !(botSeconds > 0 && botSeconds <= 3600))
+        return usageError("--seconds wants a number of seconds up to 3600");
+    } else if (a == "--seed") {
+      if (!value(v) || !parseLong(v.c_str(), 0, 0x7fffffffL, seed)) return usageError("--seed wants a whole number from 0");
+    } else if (a == "--data-dir") {
+      if (!value(v) || v.empty()) return usageError("--data-dir needs a directory");
+      dataDir = v;
+    } else if (a == "--resources") {
+      if (!value(v) || v.empty()) return usageError("--resources needs a directory");
+      resources.push_back(v);
+    } else if (a == "--server") {
+      if (!value(v)) return usageError("--server needs an address");
+      serverBase = v;
+    } else if (a == "--offline") {
+      offline = true;
+    } else if (a == "--no-tutorial") {
+      skipTutorial = true;
+    } else {
+      return usageError("unknown option '" + a + "'");
+    }
+  }
+  if (scriptPath.empty() && !bot) return usageError("give --script FILE or --bot");
+
+  // Everything random after this point follows from the seed.
+  srand48(seed);
+
+  if (bot) {
+    std::string log;
+    BotGameResult r = playBotGame(static_cast<float>(botSeconds), &log);
+    std::fputs(log.c_str(), stdout);
+    std::printf("game over after %.1f s: %d turns, longest run %d, %d bombs, score %d%s\n", r.seconds, r.turns,
+                r.longestRun, r.bombsMade, r.score, r.stuck ? " (no run left)" : "");
+    if (scriptPath.empty()) return 0;
+  }
+
+  std::string madeDir;
+  if (dataDir.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/brimzo-headless-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) {
+      std::fprintf(stderr, "brimzo-headless: cannot make a data directory: %s\n", std::strerror(errno));
+      return 1;
+    }
+    dataDir = madeDir = buf.data();
+  }
+
+  int result = 0;
+  {
+    bz::HeadlessFixture::Options fo;
+    fo.frameSize = bz::Size(640, 960);
+    fo.designSize = bz::Size(DESIGN_WIDTH, DESIGN_HEIGHT);
+    fo.contentScaleFactor = 2;
+    bz::HeadlessFixture fx(fo);
+    appGraphicInfoSet(fo.frameSize, fo.designSize);
+    bz::Audio::shared().setBackend(nullptr);
+
+    RunnerSetup setup;
+    setup.dataDir = dataDir;
+    setup.resourceDirs = resources;
+    setup.serverBase = serverBase;
+    setup.networkState = offline ? 0 : -1;
+    setup.skipTutorial = skipTutorial;
+    std::string error;
+    if (!runnerServicesSetUp(setup, error)) {
+      std::fprintf(stderr, "brimzo-headless: %s\n", error.c_str());
+      result = 1;
+    } else if (!playStart()) {
+      std::fprintf(stderr, "brimzo-headless: no scene could be made\n");
+      result = 1;
+    } else {
+      HeadlessScript script(fx, std::cout, std::cerr);
+      int bad = 0;
+      if (scriptPath == "-") {
+        bad = script.run(std::cin, "stdin");
+      } else {
+        std::ifstream in(scriptPath);
+        if (!in) {
+          std::fprintf(stderr, "brimzo-headless: cannot read %s\n", scriptPath.c_str());
+          result = 1;
+        } else {
+          bad = script.run(in, scriptPath);
+        }
+      }
+      if (bad) result = 3;
+      bz::Settings::shared().flush();
+    }
+  }
+  if (!madeDir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(madeDir, ec);
+  }
+  return result;
+}

@@ -1,0 +1,170 @@
+// The runner programs as a player or a script starts them: the headless runner with a script, and
+// the window runner rendering a game offscreen into a screenshot.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/render/Image.h"
+
+namespace {
+
+struct Output {
+  int status = -1;
+  std::string text;
+};
+
+Output runCommand(const std::string& command) {
+  Output o;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return o;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) o.text.append(buf.data(), n);
+  int st = pclose(p);
+  o.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return o;
+}
+
+// A fresh folder per call: CTest runs these tests side by side.
+std::string tempDir(const std::string& name) {
+  static int serial = 0;
+  std::string d = ::testing::TempDir() + "/brimzo-apps-" + name + "-" + std::to_string(getpid()) + "-" +
+                  std::to_string(++serial);
+  std::filesystem::remove_all(d);
+  std::filesystem::create_directories(d);
+  return d;
+}
+
+// The sanitizer build's leak check would count the GL driver's own allocations.
+const std::string kEnv = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy ";
+
+Output headless(const std::string& script, const std::string& args) {
+  std::string dir = tempDir("headless");
+  std::ofstream(dir + "/script.txt") << script;
+  return runCommand(kEnv + BRIMZO_HEADLESS_BIN + " --data-dir " + dir + "/data --script " + dir + "/script.txt " + args);
+}
+
+// The board of a "dump state": six rows of six kinds, the top row first.
+std::vector<std::vector<int>> board(const std::string& dump, size_t from = 0) {
+  std::vector<std::vector<int>> rows;
+  size_t at = dump.find("\nboard\n", from);
+  if (at == std::string::npos) return rows;
+  std::istringstream in(dump.substr(at + 7));
+  std::string line;
+  while (rows.size() < 6 && std::getline(in, line)) {
+    std::istringstream cells(line);
+    std::vector<int> row;
+    std::string cell;
+    while (cells >> cell) row.push_back(std::isdigit(static_cast<unsigned char>(cell[0])) ? cell[0] - '0' : cell[1] - '0');
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+int field(const std::string& dump, const std::string& name, size_t from = 0) {
+  size_t at = dump.find("\n" + name + " ", from);
+  return at == std::string::npos ? -1 : std::atoi(dump.c_str() + at + name.size() + 2);
+}
+
+TEST(HeadlessRunner, ADraggedRunScoresAndTheSeedFixesTheBoard) {
+  Output first = headless("frames 240\ndump state\n", "--seed 5 --no-tutorial");
+  ASSERT_EQ(first.status, 0) << first.text;
+  ASSERT_NE(first.text.find("scene play"), std::string::npos) << first.text;
+  EXPECT_EQ(field(first.text, "state"), 2) << first.text;  // playing, after ready/go
+  EXPECT_EQ(field(first.text, "score"), 0);
+  std::vector<std::vector<int>> b = board(first.text);
+  ASSERT_EQ(b.size(), 6u) << first.text;
+
+  // A neighbouring pair of one kind on the bottom row, dragged and released.
+  int col = -1;
+  for (int c = 0; c + 1 < 6 && col < 0; ++c)
+    if (b[5][c] == b[5][c + 1]) col = c;
+  ASSERT_GE(col, 0) << "seed 5 was chosen for a pair on the bottom row:\n" << first.text;
+  auto x = [](int c) { return std::to_string(1 + 26.5 + 53 * c); };
+  std::string drag = "frames 240\ndown " + x(col) + " 69.5\nframes 2\nmove " + x(col + 1) +
+                     " 69.5\nframes 2\nup " + x(col + 1) + " 69.5\nframes 120\ndump state\n";
+  Output played = headless(drag, "--seed 5 --no-tutorial");
+  ASSERT_EQ(played.status, 0) << played.text;
+  EXPECT_GT(field(played.text, "score"), 0) << played.text;
+  EXPECT_NE(board(played.text), b);
+
+  Output again = headless("frames 240\ndump state\n", "--seed 5 --no-tutorial");
+  EXPECT_EQ(board(again.text), b);
+  Output other = headless("frames 240\ndump state\n", "--seed 6 --no-tutorial");
+  EXPECT_NE(board(other.text), b);
+}
+
+TEST(HeadlessRunner, ScriptErrorsAndBadOptionsAreReportedNotFatal) {
+  Output o = headless("frames 1\nwobble\ndump state\n", "--seed 1");
+  EXPECT_EQ(o.status, 3) << o.text;
+  EXPECT_NE(o.text.find("script.txt:2: unknown command 'wobble'"), std::string::npos) << o.text;
+  EXPECT_NE(o.text.find("scene "), std::string::npos) << "the line after the bad one still ran:\n" << o.text;
+
+  for (const char* args : {"--seed x --bot", "--frobnicate", "", "--server http://plain --script -"}) {
+    Output bad = runCommand(kEnv + BRIMZO_HEADLESS_BIN + " " + args + " </dev/null");
+    EXPECT_NE(bad.status, 0) << args;
+    EXPECT_NE(bad.text.find("brimzo-headless:"), std::string::npos) << args << ": " << bad.text;
+  }
+}
+
+TEST(HeadlessRunner, BotPlaysOneGame) {
+  Output o = runCommand(kEnv + BRIMZO_HEADLESS_BIN + " --bot --seed 2");
+  ASSERT_EQ(o.status, 0) << o.text;
+  EXPECT_NE(o.text.find("game over after"), std::string::npos) << o.text;
+  EXPECT_EQ(o.text.find("score 0\n"), std::string::npos) << o.text;
+}
+
+// A colour in the picture within `tolerance` of `target` (per channel).
+int pixelsNear(const bz::Image& img, int x0, int y0, int x1, int y1, uint32_t target, int tolerance) {
+  int n = 0;
+  const int tr = target >> 16 & 255, tg = target >> 8 & 255, tb = target & 255;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t* p = &img.rgba()[(static_cast<size_t>(y) * img.width() + x) * 4];
+      if (std::abs(p[0] - tr) <= tolerance && std::abs(p[1] - tg) <= tolerance && std::abs(p[2] - tb) <= tolerance) ++n;
+    }
+  return n;
+}
+
+TEST(DesktopRunner, OffscreenScreenshotOfAGameInPlay) {
+  std::string dir = tempDir("desktop");
+  std::string shot = dir + "/play.png";
+  Output o = runCommand(kEnv + "SDL_VIDEODRIVER=offscreen " + BRIMZO_DESKTOP_BIN + " --play --no-tutorial --no-audio" +
+                        " --data-dir " + dir + "/data --screenshot " + shot + " --frames 240 --report");
+  ASSERT_EQ(o.status, 0) << o.text;
+  EXPECT_NE(o.text.find("draw_calls_max "), std::string::npos) << o.text;
+  bz::Image img;
+  ASSERT_TRUE(img.initWithImageFile(shot)) << o.text;
+  ASSERT_EQ(img.width(), 640);
+  ASSERT_EQ(img.height(), 960);
+
+  // The board: 318 points square from (1, 43), 2 pixels a point, y down in the picture. Each of the
+  // five block colours must cover a good part of at least one block.
+  const int bx0 = 2, bx1 = 638, by0 = 960 - 2 * 361, by1 = 960 - 2 * 43;
+  const uint32_t kinds[5] = {0x2F8CFF, 0xFFAA1A, 0x5CCF2E, 0xB44CF0, 0xF02850};
+  int coloursSeen = 0;
+  for (uint32_t k : kinds) {
+    int n = pixelsNear(img, bx0, by0, bx1, by1, k, 40);
+    if (n > 400) ++coloursSeen;
+  }
+  EXPECT_GE(coloursSeen, 5);
+
+  // The clock: two half-size yellow-to-orange digits around (160, 24) points, on the time bar.
+  int digitPixels = 0;
+  for (int y = 960 - 2 * 32; y < 960 - 2 * 16; ++y)
+    for (int x = 2 * 144; x < 2 * 176; ++x) {
+      const uint8_t* p = &img.rgba()[(static_cast<size_t>(y) * 640 + x) * 4];
+      if (p[0] > 200 && p[1] > 110 && p[1] < 240 && p[2] < 110) ++digitPixels;
+    }
+  EXPECT_GT(digitPixels, 40);
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+// The artwork generator: every manifest entry becomes a file from a known maker, the output is
+// repeatable and readable, block kinds differ by colour and shape, and bad data costs only itself.
+#include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "engine/render/Image.h"
+#include "tools/artwork/Generator.h"
+#include "tools/artwork/Writers.h"
+
+namespace {
+
+class ArtworkTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    data = new art::DataSet();
+    ASSERT_TRUE(art::loadDataSet(BRIMZO_DATA_DIR, *data));
+    jobs = new std::vector<art::Job>(art::expandJobs(*data, *expandProblems()));
+  }
+  static void TearDownTestSuite() {
+    delete data;
+    delete jobs;
+  }
+  static std::vector<std::string>* expandProblems() {
+    static std::vector<std::string> p;
+    return &p;
+  }
+  static const art::Job& job(const std::string& file) {
+    for (const art::Job& j : *jobs)
+      if (j.file == file) return j;
+    ADD_FAILURE() << "no job for " << file;
+    return jobs->front();
+  }
+  static std::vector<uint8_t> make(const std::string& file) {
+    std::vector<uint8_t> bytes;
+    std::vector<std::string> problems;
+    EXPECT_TRUE(art::makeJob(*data, job(file), bytes, problems)) << file;
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    return bytes;
+  }
+  static bz::Image picture(const std::string& file) {
+    std::vector<uint8_t> bytes = make(file);
+    bz::Image img;
+    EXPECT_TRUE(img.initWithImageData(bytes.data(), bytes.size())) << file;
+    return img;
+  }
+  static art::DataSet* data;
+  static std::vector<art::Job>* jobs;
+};
+art::DataSet* ArtworkTest::data = nullptr;
+std::vector<art::Job>* ArtworkTest::jobs = nullptr;
+
+TEST_F(ArtworkTest, EveryManifestEntryHasAFileAndAKnownMaker) {
+  EXPECT_TRUE(data->problems.empty()) << data->problems.front();
+  EXPECT_TRUE(expandProblems()->empty()) << expandProblems()->front();
+  std::set<std::string> files;
+  for (const art::Job& j : *jobs) {
+    EXPECT_TRUE(files.insert(j.file).second) << "two jobs write " << j.file;
+    std::string name;
+    std::vector<std::string> args;
+    art::splitMakerName(j.maker, name, args);
+    const art::MakerRegistry& r = art::makers();
+    bool known = j.width > 0 ? r.pictures.count(name) > 0 : r.texts.count(name) + r.sounds.count(name) > 0;
+    EXPECT_TRUE(known) << j.file << ": maker " << j.maker;
+  }
+  // Per-language entries become one file each: the hub sheets by their text-table names.
+  for (const char* f : {"ui_ranking_01_en.png", "ui_ranking_01_kr.png", "ui_shop_social_de.png", "remove_ads_jp.png",
+                        "face_01.png", "block_back.png", "eft_000.png", "eft_001.png", "loading_01.png",
+                        "bg_stars.plist", "particle1.plist", "bgm01.ogg", "bgm_play.ogg", "block_11.ogg"}) {
+    EXPECT_TRUE(files.count(f)) << f;
+  }
+}
+
+TEST_F(ArtworkTest, OutputIsRepeatableAndHasTheDeclaredSize) {
+  EXPECT_EQ(make("a_01.png"), make("a_01.png"));
+  EXPECT_EQ(make("exp_max.ogg"), make("exp_max.ogg"));
+  for (const char* f : {"face_02.png", "time_bar_green.png", "num_combo.png", "ui_option_inapp_fr.png"}) {
+    bz::Image img = picture(f);
+    EXPECT_EQ(img.width(), job(f).width) << f;
+    EXPECT_EQ(img.height(), job(f).height) << f;
+  }
+}
+
+TEST_F(ArtworkTest, PerLanguageSheetsCarryTheirOwnWords) {
+  EXPECT_NE(make("ui_shop_social_en.png"), make("ui_shop_social_de.png"));
+  EXPECT_NE(make("tournament_en.png"), make("tournament_jp.png"));
+}
+
+// Ink (alpha above half) of a picture, as a mask.
+std::vector<bool> ink(const bz::Image& img) {
+  std::vector<bool> m(static_cast<size_t>(img.width()) * img.height());
+  for (size_t i = 0; i < m.size(); ++i) m[i] = img.rgba()[i * 4 + 3] > 128;
+  return m;
+}
+
+TEST_F(ArtworkTest, BlockKindsDifferByColourAndByShape) {
+  const char* gems[5] = {"a_01.png", "b_01.png", "c_01.png", "d_01.png", "e_01.png"};
+  std::vector<std::vector<bool>> masks;
+  std::vector<std::array<double, 3>> colours;
+  for (const char* g : gems) {
+    bz::Image img = picture(g);
+    masks.push_back(ink(img));
+    std::array<double, 3> sum{};
+    int n = 0;
+    for (size_t i = 0; i < masks.back().size(); ++i) {
+      if (!masks.back()[i]) continue;
+      for (int c = 0; c < 3; ++c) sum[c] += img.rgba()[i * 4 + c];
+      ++n;
+    }
+    ASSERT_GT(n, 1000) << g;
+    for (double& s : sum) s /= n;
+    colours.push_back(sum);
+  }
+  for (int a = 0; a < 5; ++a)
+    for (int b = a + 1; b < 5; ++b) {
+      size_t differ = 0;
+      for (size_t i = 0; i < masks[a].size(); ++i) differ += masks[a][i] != masks[b][i];
+      EXPECT_GT(differ, masks[a].size() / 20) << gems[a] << " and " << gems[b] << " have nearly one outline";
+      double d = std::fabs(colours[a][0] - colours[b][0]) + std::fabs(colours[a][1] - colours[b][1]) +
+                 std::fabs(colours[a][2] - colours[b][2]);
+      EXPECT_GT(d, 60) << gems[a] << " and " << gems[b] << " have nearly one colour";
+    }
+}
+
+TEST_F(ArtworkTest, DigitStripsKeepTheirCellGeometry) {
+  // Score digits: ten 29-point cells from 0, the comma at 300; nothing between 290 and 300.
+  bz::Image img = picture("num_score.png");
+  auto inkIn = [&](int x0, int x1) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = x0; x < x1; ++x) n += img.rgba()[(static_cast<size_t>(y) * img.width() + x) * 4 + 3] > 64;
+    return n;
+  };
+  for (int d = 0; d < 10; ++d) EXPECT_GT(inkIn(d * 58 + 4, d * 58 + 54), 100) << "digit " << d;
+  EXPECT_EQ(inkIn(580, 600), 0);
+  EXPECT_GT(inkIn(600, 622), 20) << "comma";
+}
+
+TEST_F(ArtworkTest, SoundsAreRealOggVorbis) {
+  for (const char* f : {"bgm02.ogg", "go.ogg", "block_01.ogg"}) {
+    std::vector<uint8_t> bytes = make(f);
+    std::string path = ::testing::TempDir() + "/artgen-" + f;
+    ASSERT_TRUE(art::writeIfChanged(path, bytes));
+    OggVorbis_File vf;
+    ASSERT_EQ(ov_fopen(path.c_str(), &vf), 0) << f;
+    vorbis_info* vi = ov_info(&vf, -1);
+    EXPECT_EQ(vi->channels, 1);
+    EXPECT_EQ(vi->rate, 22050);
+    double seconds = ov_time_total(&vf, -1);
+    EXPECT_GT(seconds, 0.05) << f;
+    if (std::string(f).rfind("bgm", 0) == 0) {
+      EXPECT_GT(seconds, 4) << "music loops run for bars, not a blip";
+    }
+    ov_clear(&vf);
+  }
+}
+
+TEST(ArtworkData, ABadLineCostsOnlyItsOwnFile) {
+  std::string dir = ::testing::TempDir() + "/artgen-bad";
+  std::filesystem::create_directories(dir + "/artwork");
+  std::ofstream(dir + "/artwork/manifest.txt") << "# test\n"
+                                                  "good.png 8 8 coin   a coin\n"
+                                                  "huge.png 99999 8 coin  too big\n"
+                                                  "odd.png 8 8 no_such_maker  nobody draws this\n"
+                                                  "short\n"
+                                                  "ui.png ui ui coin  not in the sheet table\n";
+  art::DataSet d;
+  ASSERT_TRUE(art::loadDataSet(dir, d));
+  EXPECT_EQ(d.manifest.size(), 3u);  // good, odd and ui; huge and short are refused
+  std::vector<std::string> problems;
+  std::vector<art::Job> jobs = art::expandJobs(d, problems);
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(problems.size(), 1u);  // ui.png has no sheet row
+  std::vector<uint8_t> bytes;
+  problems.clear();
+  EXPECT_TRUE(art::makeJob(d, jobs[1], bytes, problems));
+  EXPECT_FALSE(bytes.empty()) << "an unknown maker still leaves a picture the game can load";
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("no_such_maker"), std::string::npos);
+}
+
+TEST(ArtworkData, MakerNamesSplitAtColons) {
+  std::string name;
+  std::vector<std::string> args;
+  art::splitMakerName("pill_button:GET FREE COINS", name, args);
+  EXPECT_EQ(name, "pill_button");
+  EXPECT_EQ(args, std::vector<std::string>{"GET FREE COINS"});
+  art::splitMakerName("halo:3:0", name, args);
+  EXPECT_EQ(args, (std::vector<std::string>{"3", "0"}));
+  art::splitMakerName("coin", name, args);
+  EXPECT_TRUE(args.empty());
+}
+
+}  // namespace
