@@ -44,7 +44,6 @@ class TransitionFade : public Scene {
   double elapsed_ = 0;
   Color3B color_;
   bool finished_ = false;
-  bool inEntered_ = false;
 };
 
 }  // namespace bz

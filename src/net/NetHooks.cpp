@@ -43,21 +43,6 @@ NetHooks& netHooks() {
 
 void resetNetHooks() { netHooks() = defaultHooks(); }
 
-int sceneTagForKind(int kind) {
-  switch (kind) {
-    case kSceneKindHub:
-      return kSceneTagHub;
-    case kSceneKindShop:
-      return kSceneTagShop;
-    case kSceneKindGame:
-      return kSceneTagGame;
-    case kSceneKindTitle:
-      return kSceneTagTitle;
-    default:
-      return -1;
-  }
-}
-
 SceneLayer sceneLayerForKind(int kind) {
   if (appInfo.scene_type != kind) return {};
   int tag = sceneTagForKind(kind);

@@ -1,11 +1,13 @@
 // Seams between the protocol and the parts of the game built around it: the loading overlay,
 // popups, social-network calls, scene switching, the running scene's layers and the transport.
 //
-// Every hook has a safe default, so the protocol runs (and is testable) before those parts
-// exist; the application installs the real ones at start-up. All hooks run on the main thread.
+// Every hook has a safe default, so the protocol runs (and is testable) on its own; start-up
+// installs the game's (netHooksInstallGame, NetGameHooks.h). All hooks run on the main thread.
 #pragma once
 
 #include <functional>
+
+#include "src/app/SceneKinds.h"
 
 namespace bz {
 class HttpRequest;
@@ -26,17 +28,16 @@ class NetworkCallbackTarget {
   virtual void rankingReset() {}
 };
 
-// Scene kinds as appInfo.scene_type holds them, and the tags of their main layers.
-inline constexpr int kSceneKindHub = 1;
-inline constexpr int kSceneKindShop = 2;  // item shop and result
-inline constexpr int kSceneKindGame = 3;
-inline constexpr int kSceneKindTitle = 4;
-inline constexpr int kSceneTagGame = 100;
-inline constexpr int kSceneTagShop = 101;
-inline constexpr int kSceneTagHub = 102;
-inline constexpr int kSceneTagTitle = 103;
-// The tag of a kind's main layer, or -1.
-int sceneTagForKind(int kind);
+// Scene kinds as appInfo.scene_type holds them, and the tags of their main layers (the scene
+// switch's own numbers; sceneTagForKind maps one to the other).
+inline constexpr int kSceneKindHub = SCENE_KIND_HUB;
+inline constexpr int kSceneKindShop = SCENE_KIND_SHOP_RESULT;  // item shop and result
+inline constexpr int kSceneKindGame = SCENE_KIND_PLAY;
+inline constexpr int kSceneKindTitle = SCENE_KIND_TITLE;
+inline constexpr int kSceneTagGame = SCENE_TAG_PLAY;
+inline constexpr int kSceneTagShop = SCENE_TAG_SHOP_RESULT;
+inline constexpr int kSceneTagHub = SCENE_TAG_HUB;
+inline constexpr int kSceneTagTitle = SCENE_TAG_TITLE;
 
 // The running scene's child with a tag: the node (for adding popups) and, when its class
 // implements NetworkCallbackTarget, that interface. Both null when there is no such child.
@@ -67,8 +68,7 @@ struct NetHooks {
   // The activity's alerts (kind 0: free coins received). Default: kind 0 sets the alert texts
   // and shows it through the activity; other kinds do nothing.
   std::function<void(int kind)> callAlert;
-  // The running scene's child with `tag`. Default: looks it up through the Director when the
-  // engine core is linked, otherwise finds nothing.
+  // The running scene's child with `tag`. Default: looks it up through the Director.
   std::function<SceneLayer(int tag)> sceneLayerByTag;
   // Hands a finished request to the transport. Default: the game server's HTTP client, with
   // 15 s connect and read time-outs and the CA file of serverCaFile().

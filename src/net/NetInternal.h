@@ -11,7 +11,7 @@ class HttpClient;
 
 namespace net_internal {
 
-// The running scene's child by tag, as the engine core finds it (none without a running scene).
+// The running scene's child by tag, as the Director holds it (none without a running scene).
 SceneLayer directorSceneLayer(int tag);
 
 // Text `textId` with its first "%d" replaced by `value` ("%%" stays "%"); any other "%" is copied

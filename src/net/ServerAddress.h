@@ -3,7 +3,7 @@
 //
 // Production: "https://" + host + ":50000" + path. Test host: "https://" + test host + ":50000" +
 // path, where an override that names a port replaces 50000 too (so tests on a loopback port can
-// exercise the switch). Certificate checks always stay on; the CA file only adds a trust anchor.
+// exercise the switch). Certificate checks always stay on; the CA file only changes the trust anchor.
 #pragma once
 
 #include <string>
@@ -22,8 +22,8 @@ void setServerBase(const std::string& base);
 // The base in effect: the override, else BRIMZO_SERVER_BASE, else the production base.
 std::string serverBase();
 
-// A PEM file of CA certificates trusted for the game server in addition to the system store
-// (development and tests). "" removes it. Without a call, BRIMZO_SERVER_CA is used when set.
+// A PEM file of CA certificates that the game server's certificate is checked against instead of
+// the system store (development and tests; the check itself stays on). "" removes it. Without a call, BRIMZO_SERVER_CA is used when set.
 void setServerCaFile(const std::string& path);
 std::string serverCaFile();
 

@@ -383,6 +383,13 @@ TEST_F(ResponseTest, NoticeAnswers) {
   EXPECT_EQ(loadingAdds_ - addsBefore, 2);
   EXPECT_EQ(fbLogins_, 1);
   EXPECT_EQ(hub.network, (Calls{{PacketType_notice, 0}}));
+
+  // A stop notice blocks every later request of the process.
+  sent_.clear();
+  answer(PacketType_notice, R"({"NOTICE": {"state": 0, "pgm_ver_state": 6}})");
+  EXPECT_EQ(appInfo.version_state, 6);
+  for (int t = 0; t < PacketType_count; ++t) packetRequest(static_cast<PacketType>(t));
+  EXPECT_TRUE(sent_.empty());
 }
 
 TEST_F(ResponseTest, AnUnknownTagRunsOnlyTheCommonBlocks) {

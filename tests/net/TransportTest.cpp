@@ -97,6 +97,32 @@ TEST_F(TransportTest, VersionStateSixDropsEveryKind) {
   EXPECT_EQ(appInfo.score_busy, 0);
 }
 
+TEST_F(NetTest, ProductionAndTestUrlsAndWhatAnOverrideMayChange) {
+  const std::string production = std::string("https://") + BRIMZO_SERVER_HOST + ":50000";
+  struct Case {
+    const char* override;
+    std::string base;      // what serverBase() gives
+    const char* testPort;  // the port the test format uses
+  };
+  const Case cases[] = {
+      {"", production, "50000"},
+      {"https://127.0.0.1:8443", "https://127.0.0.1:8443", "8443"},
+      {"https://127.0.0.1:8443//", "https://127.0.0.1:8443", "8443"},
+      {"https://dev.example", "https://dev.example", "50000"},
+      {"http://127.0.0.1:8443", production, "50000"},          // certificate checks stay on
+      {"https://127.0.0.1:8443/api", production, "50000"},     // no path
+      {"https://me@127.0.0.1:8443", production, "50000"},      // no user part
+      {"ftp://x", production, "50000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.override);
+    setServerBase(c.override);
+    EXPECT_EQ(serverBase(), c.base);
+    EXPECT_EQ(productionUrl(PacketType_guestLogin), c.base + "/guestLoginById");
+    EXPECT_EQ(testUrl(PacketType_rank, "qa.example"), std::string("https://qa.example:") + c.testPort + "/rank");
+  }
+}
+
 TEST_F(NetTest, KindsOutsideTheTableAreNeverSent) {
   packetRequest(static_cast<PacketType>(17));
   packetRequest(PacketType_unknown);
@@ -166,6 +192,17 @@ TEST_F(TransportTest, TransportFailuresByScene) {
       server_->stop();
     }
   }
+}
+
+TEST_F(TransportTest, AServerWithAnUntrustedCertificateIsNeverTalkedTo) {
+  server_->start(LoopbackHttpsServer::Mode::Echo, /*untrusted=*/true);
+  setServerBase(server_->url(""));
+  runScene(kSceneKindHub);
+  packetRequest(PacketType_receipt);
+  ASSERT_TRUE(net_test::pumpUntilIdle());
+  EXPECT_TRUE(server_->received().empty());
+  EXPECT_EQ(errorPopups_, 1);
+  EXPECT_TRUE(layers_[kSceneTagHub]->network.empty());
 }
 
 TEST_F(NetTest, AnEmptyAnswerIsATransportFailure) {
