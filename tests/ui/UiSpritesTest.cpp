@@ -1,6 +1,7 @@
 // UI sprites and the number builders: which picture every glyph is, where it stands, how wide the
 // number is, and the menu lock. No artwork is needed: missing pictures load as placeholders of the
 // rectangle's size, so the geometry is the table's.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,7 +20,7 @@ namespace {
 class UiSprites : public ::testing::Test {
  protected:
   void SetUp() override {
-    bz::FileUtils::shared().setWritablePath(::testing::TempDir() + "ui_sprites_test/");
+    bz::FileUtils::shared().setWritablePath(::testing::TempDir() + "ui_sprites_test_" + std::to_string(::getpid()) + "/");
     bz::Settings::shared().clear();
     setLanguage(LANGUAGE_ENGLISH);
   }

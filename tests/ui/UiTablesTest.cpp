@@ -1,5 +1,6 @@
 // UI id table: the rectangles the code relies on, the soundness of the sheet layout, file names
 // by language, digit counts and the millisecond clock.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -107,7 +108,7 @@ TEST(UiSheetLayout, RegionsStayInsideTheirSheetAndNeverOverlap) {
 class UiFileNames : public ::testing::Test {
  protected:
   void SetUp() override {
-    bz::FileUtils::shared().setWritablePath(::testing::TempDir() + "ui_tables_test/");
+    bz::FileUtils::shared().setWritablePath(::testing::TempDir() + "ui_tables_test_" + std::to_string(::getpid()) + "/");
     bz::Settings::shared().clear();
     setLanguage(1);
   }

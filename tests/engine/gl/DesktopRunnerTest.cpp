@@ -1,5 +1,6 @@
 // The desktop frame loop: mouse to touches in design points, back keys, minimise and restore,
 // resizing, counted runs with a screenshot.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -190,7 +191,7 @@ TEST_F(DesktopRunnerTest, TheRendererUsesTheDirectorsFit) {
 
 TEST_F(DesktopRunnerTest, ACountedRunSavesItsLastFrame) {
   BZ_REQUIRE_GL(gl_);
-  const std::string path = ::testing::TempDir() + "runner_shot.png";
+  const std::string path = ::testing::TempDir() + "runner_shot_" + std::to_string(::getpid()) + ".png";
   std::remove(path.c_str());
   uint64_t before = Director::getInstance()->getTotalFrames();
   RunConfig config;

@@ -1,5 +1,6 @@
 // The GL ES 2 renderer on real pixels (offscreen, Mesa): blending, scissoring, texture sampling and
 // orientation, batching, uploads and screenshots.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -366,7 +367,7 @@ TEST_F(GlRendererTest, ScreenshotIsTheFrameTopRowFirstAndOpaque) {
   Quad top = quadAt({0, 24, 32, 24});
   top.color = {255, 0, 0};
   r.drawQuad(top);
-  const std::string path = ::testing::TempDir() + "gl_screenshot.png";
+  const std::string path = ::testing::TempDir() + "gl_screenshot_" + std::to_string(::getpid()) + ".png";
   ASSERT_TRUE(r.saveScreenshot(path));
   r.endFrame();
 

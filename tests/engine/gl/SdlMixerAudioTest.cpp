@@ -1,5 +1,6 @@
 // The SDL_mixer backend on SDL's dummy audio device: real decoding (ogg and wav) and mixing, no
 // speakers needed.
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <vorbis/vorbisenc.h>
 
@@ -89,7 +90,7 @@ void writeOgg(const std::string& path, float seconds) {
 class SdlMixerAudioTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = ::testing::TempDir() + "mixer_sounds/";
+    dir_ = ::testing::TempDir() + "mixer_sounds_" + std::to_string(::getpid()) + "/";
     std::system(("mkdir -p " + dir_).c_str());
     writeOgg(dir_ + "bgm_a.ogg", 1.0f);
     writeWav(dir_ + "bgm_b.wav", 1.0f);
