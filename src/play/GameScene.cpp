@@ -1,5 +1,6 @@
 #include "src/play/GameScene.h"
 
+#include <climits>
 #include <cstdlib>
 
 #include "engine/action/Actions.h"
@@ -185,9 +186,12 @@ void GameScene::enterState(int state) {
       gameTime = 0.f;
       break;
     case GAME_STATE_PLAY:
+      // Back from a one-time tutorial message: the clock, the time bar and the music carry on
+      // where they stood (under 10 s the bar must stay the hurry one).
+      if (prevGameState == GAME_STATE_TUTORIAL && isPlayStarted) break;
       if (prevGameState == GAME_STATE_READY || prevGameState == GAME_STATE_TUTORIAL) {
-        if (prevGameState == GAME_STATE_READY || !isPlayStarted) gameTime = static_cast<float>(timeLimit);
-        if (!isPlayStarted && prevGameState == GAME_STATE_TUTORIAL) startReadyLeadIn();
+        gameTime = static_cast<float>(timeLimit);
+        if (prevGameState == GAME_STATE_TUTORIAL) startReadyLeadIn();
         isPlayStarted = true;
         if (!appInfo.music_started) ::playSound(SOUND_BGM_PLAY);
         hud_->showDimLayer(false);
@@ -220,11 +224,13 @@ void GameScene::enterState(int state) {
 }
 
 void GameScene::update(float dt) {
-  loadingWatchdogUpdate(SCENE_KIND_PLAY, dt);
+  // A request stuck behind the loading overlay for a minute: the overlay goes and the network
+  // popup (text 45) opens; the game remembers that it showed it.
+  if (loadingWatchdogUpdate(SCENE_KIND_PLAY, dt)) appInfo.network_error_shown = 1;
 
   if (isTitleRequested) {
     isTitleRequested = false;
-    sceneReplace(SCENE_KIND_TITLE, false);
+    if (sceneReplace(SCENE_KIND_TITLE, false)) isLeaving = true;
     return;
   }
   if (isPauseDue) {
@@ -342,6 +348,8 @@ void GameScene::lastDashFrame(float dt) {
   if (lastDashTimer > kCounterAt && !isLastDashCounterShown && !isLastDashOver) {
     isLastDashCounterShown = true;
     hud_->showLastDashCounter(itemTypeCheck(ITEM_LAST_DASH_3));
+    // Runs made before the counter came up already count: it shows the runs left, not three.
+    if (lastDashUsed > 0) hud_->setLastDashCounterUiId(items_.lastDashCounterUiId(lastDashUsed));
   }
   if (core_.isRefillDone && core_.isFinale && core_.isFinaleStep && core_.blockIsAllStop()) {
     if (!isMultipleBoomDone) {
@@ -385,13 +393,10 @@ void GameScene::showLastDashSymbol() {
 // ---------------------------------------------------------------- the finale
 
 void GameScene::gameTimeOver() {
-  if (core_.selectedList.size() >= 2) {
-    // The run the finger still holds counts as released.
-    const bool exploded = core_.touchEnded();
-    afterRelease(exploded, false);
-  } else if (!core_.selectedList.empty()) {
-    core_.deSelectBlockAll();
-  }
+  // A run of 2 or more that the finger still holds explodes and scores as if released, but it is
+  // no release: no run-length achievement, no tutorial verdict. Any shorter selection is cleared.
+  const bool exploded = core_.cutRunAtTimeOver();
+  afterRelease(exploded, false);
   backBoard_->backBoomBlockClear();
   setGameState(GAME_STATE_TIME_OVER);
 }
@@ -429,7 +434,7 @@ void GameScene::levelCalc() {
     achieveSet(ACHIEVE_LAST_DASH_SCORE);
   }
   persistedSetInt("currentscore", s);
-  persistedSetInt("playcnt", playCount + 1);
+  persistedSetInt("playcnt", playCount < INT_MAX ? playCount + 1 : playCount);
   persistedFlush();
 
   isSceneReplaced = false;
@@ -461,7 +466,11 @@ void GameScene::callfunc_network(int packetType, int state) {
 }
 
 void GameScene::sceneSwitch(int kind) {
-  if (!sceneReplace(kind, true)) bz::log("GameScene: no scene of kind %d to switch to", kind);
+  if (sceneReplace(kind, true)) {
+    isLeaving = true;
+  } else {
+    bz::log("GameScene: no scene of kind %d to switch to", kind);
+  }
 }
 
 void GameScene::replaceTitle() { isTitleRequested = true; }
@@ -494,13 +503,16 @@ void GameScene::pauseSet() {
 }
 
 void GameScene::pauseSetCallback() {
-  playSoundStopBgm();
   isPauseRequested = false;
+  // The pause button's pulse takes 0.2 s: the clock may have run out meanwhile. Pausing time over
+  // would bring the hurry music back on resume, so a request the state no longer allows lapses.
+  if (!pauseState(gameState) || isLeaving) return;
+  playSoundStopBgm();
   setGameState(GAME_STATE_PAUSE);
 }
 
 void GameScene::pauseButtonPressed() {
-  if (isButtonLock() || isPauseRequested || !pauseState(gameState)) return;
+  if (isButtonLock() || isPauseRequested || isLeaving || !pauseState(gameState)) return;
   isPauseRequested = true;
   bz::Node* button = hud_->pauseButton();
   if (!button) {
@@ -512,7 +524,7 @@ void GameScene::pauseButtonPressed() {
 }
 
 void GameScene::pauseResume() {
-  if (gameState != GAME_STATE_PAUSE) return;
+  if (gameState != GAME_STATE_PAUSE || isLeaving) return;
   if (!isHurry) {
     ::playSound(SOUND_BGM_PLAY);
   } else if (prevGameState != GAME_STATE_LAST_DASH) {
@@ -526,6 +538,7 @@ void GameScene::pauseResume() {
 }
 
 void GameScene::pauseRetry() {
+  if (isLeaving) return;
   closePauseMenu();
   if (appInfo.isOfflinePlay) {
     sceneSwitch(SCENE_KIND_PLAY);
@@ -536,12 +549,14 @@ void GameScene::pauseRetry() {
 }
 
 void GameScene::pauseExit() {
+  if (isLeaving) return;
   closePauseMenu();
   sceneSwitch(SCENE_KIND_HUB);
 }
 
 void GameScene::onKeyBackClicked() {
-  if (isButtonLock()) return;
+  // During the fade out of an abandoned game the back key must not resume it.
+  if (isButtonLock() || isLeaving) return;
   switch (gameState) {
     case GAME_STATE_PAUSE:
       pauseResume();

@@ -75,7 +75,8 @@ class GameScene : public bz::Layer,
   void lastBoom();
   void levelCalc();
   void gameEnd();
-  // A pause for the next frame (app shell: background, power key; the pause button).
+  // A pause for the next frame (app shell: background, power key; the pause button). It lapses
+  // when by then the state allows no pause (the clock ran out meanwhile) or the scene is leaving.
   void pauseSet();
   void pauseSetCallback();
   // Back from the pause menu into the state before it, without that state's entry actions.
@@ -89,7 +90,9 @@ class GameScene : public bz::Layer,
   void replaceTitle();
   void onKeyBackClicked() override;
   void callfunc_network(int packetType, int state) override;
-  // Enters play from tutorial state (the tutorial calls it when its message is dismissed).
+  // Enters play from tutorial state (the tutorial calls it when its message is dismissed): the
+  // first time with a fresh clock and the ready/go lead-in, after a one-time message with the
+  // clock, time bar and music where they stood.
   void tutorialEnd();
 
   // ---- touches (screen points) ----
@@ -148,6 +151,7 @@ class GameScene : public bz::Layer,
   bool isTouchTracked = false;      // the finger down was accepted by the drag selection
   bool isPauseDue = false;          // pauseSet asked for the pause in the next frame
   bool isPlayStarted = false;       // play has been entered once (the clock was set)
+  bool isLeaving = false;           // a switch to another scene is under way (its fade runs)
 
   // ---- RulesHost ----
   void playSound(int soundType) override;

@@ -14,6 +14,10 @@
 #include "src/play/rules/Scoring.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
+#include "src/ui/Achievement.h"
+#include "src/ui/PopupCommon.h"
+#include "src/ui/PopupRoot.h"
+#include "src/ui/Text.h"
 #include "src/ui/UiSprites.h"
 #include "tests/app/FakeScene.h"
 #include "tests/play/scene/GameSceneTestSupport.h"
@@ -23,6 +27,16 @@ using bz::rules::BlockObject;
 namespace {
 
 int frameNow() { return static_cast<int>(bz::Director::getInstance()->getTotalFrames()); }
+
+// The network-error popups (kind 4) open on the scene layer.
+int networkErrorPopups(const bz::Node* layer) {
+  int n = 0;
+  for (const bz::Node* child : layer->getChildren()) {
+    const auto* popup = dynamic_cast<const Popup_Common*>(child);
+    if (popup && popup->getKind() == POPUP_COMMON_NETWORK_ERROR && child->getZOrder() == POPUP_Z_NETWORK_ERROR) ++n;
+  }
+  return n;
+}
 
 struct StateChange {
   int state;
@@ -106,19 +120,33 @@ TEST_F(GameSceneTest, FingerStillDownAtZeroExplodesAndScoresBeforeTimeOver) {
   GameScene* g = start();
   playWithClock(0.1f);
   ASSERT_TRUE(stepUntil([&] { return g->rules().blockIsAllStop(); }));
-  std::vector<int> run = longestRun();
-  ASSERT_GE(run.size(), 2u);
+  // A quiet one-kind board, so the run of 8 scores by itself (no bomb pays for it).
+  for (BlockObject& b : g->rules().blocks) {
+    b.setBlockType(2);
+    b.isSpecial = b.isMultiple = false;
+    b.multipleLabel = 0;
+  }
+  const std::vector<int> run{0, 1, 2, 3, 4, 5, 11, 10};
   drag(run, false);  // the finger stays down
   ASSERT_EQ(g->rules().selectedList.size(), run.size());
   const int before = g->score();
+  clearAudio();
   ASSERT_TRUE(stepUntil([&] { return g->gameState == GAME_STATE_TIME_OVER; }, 20));
   EXPECT_TRUE(g->rules().selectedList.empty());
   EXPECT_EQ(g->rules().currentDashCnt, 1);
-  if (g->rules().scoreRun.size() == run.size() && g->rules().runScoreCounts(g->rules().scoreRun)) {
-    EXPECT_EQ(g->score() - before, bz::rules::runScore(static_cast<int>(run.size()), 0));
-  } else {
-    EXPECT_GT(g->score(), before);  // a run through a bomb pays when the bomb goes off
-  }
+  EXPECT_EQ(currentDashCnt, 1);
+  EXPECT_EQ(g->score() - before, bz::rules::runScore(8, g->rules().multipleLevel));
+  // Its explosion sounds before time over silences everything.
+  const auto& calls = audio->calls();
+  const auto at = [&](const char* file) {
+    return std::find_if(calls.begin(), calls.end(),
+                        [&](const std::string& c) { return c.find(file) != std::string::npos; });
+  };
+  ASSERT_NE(at("exp_max.ogg"), calls.end());
+  ASSERT_NE(at("time_over.ogg"), calls.end());
+  EXPECT_LT(at("exp_max.ogg"), at("time_over.ogg"));
+  // The clock cut the run; no finger lifted it, so no run-length achievement.
+  EXPECT_EQ(persistedInt(achieveSave(ACHIEVE_DASH_8)), 0);
   // The finger lifted later is a time-over touch and does nothing more.
   fixture.touchUp(cellPoint(run.back()));
   EXPECT_EQ(g->rules().currentDashCnt, 1);
@@ -153,6 +181,20 @@ TEST_F(GameSceneTest, ThreeDashesCountDownAndTheFinaleFollowsTheThirdRun) {
   ASSERT_TRUE(stepUntil([&] { return g->rules().blockIsAllStop(); }));
   EXPECT_FALSE(fixture.touchDown(cellPoint(0)));
   ASSERT_TRUE(stepUntil([&] { return g->isLevelCalcDone; }));
+}
+
+TEST_F(GameSceneTest, DashCounterShownLateCountsTheRunsAlreadyMade) {
+  appUserInfo.select_item[2] = 3;
+  GameScene* g = start();
+  toLastDash();
+  ASSERT_TRUE(stepUntil([&] { return botTurn() > 0; }, 60));  // well before the counter shows
+  ASSERT_FALSE(g->isLastDashCounterShown);
+  ASSERT_TRUE(stepUntil([&] { return g->isLastDashCounterShown; }, 120));
+  const bz::Rect want = uiSpriteGet(61)->getTextureRect();
+  const bz::Rect shown = g->hud()->lastDashCounter()->getTextureRect();
+  EXPECT_EQ(shown.origin.x, want.origin.x);
+  EXPECT_EQ(shown.origin.y, want.origin.y);
+  EXPECT_EQ(g->lastDashUsed, 1);
 }
 
 TEST_F(GameSceneTest, FinaleSetsBombsOffHighestCellFirstOneChainAtATime) {
@@ -310,6 +352,11 @@ TEST_F(GameSceneTest, PauseMenuRetryAndExitLeaveWithoutStoringTheGame) {
     } else {
       g->pauseExit();
     }
+    // The back key during the fade does not bring the abandoned game back.
+    clearAudio();
+    g->onKeyBackClicked();
+    EXPECT_EQ(g->gameState, GAME_STATE_PAUSE);
+    EXPECT_FALSE(audioPlayed("bgm_play.ogg"));
     fixture.stepSeconds(1.f);
     EXPECT_EQ(appInfo.scene_type, c.kind);
     if (c.kind == SCENE_KIND_SHOP_RESULT) {
@@ -365,4 +412,70 @@ TEST_F(GameSceneTest, NoNetworkAtTheEndShowsText47AndStays) {
   fixture.stepSeconds(3.f);
   EXPECT_EQ(game(), g);
   EXPECT_EQ(persistedInt("playcnt"), 6);
+}
+
+TEST_F(GameSceneTest, ScoreAnswerMissingForAMinuteOpensText45AndTheGameWaits) {
+  netHooks().networkErrorPopupAdd = [] { networkErrorPopupAdd(); };
+  GameScene* g = start();
+  toLastDash();
+  ASSERT_TRUE(stepUntil([&] { return botTurn() > 0; }));
+  ASSERT_TRUE(stepUntil([&] { return g->isLevelCalcDone; }));
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(appInfo.loading_shown, 1);  // the score request put the overlay up; no answer comes
+  fixture.stepSeconds(59.5f);
+  EXPECT_EQ(appInfo.loading_shown, 1);
+  EXPECT_EQ(networkErrorPopups(g), 0);
+  EXPECT_EQ(appInfo.network_error_shown, 0);
+  fixture.stepSeconds(1.f);
+  EXPECT_EQ(appInfo.loading_shown, 0);
+  EXPECT_EQ(networkErrorPopups(g), 1);
+  EXPECT_EQ(appInfo.network_error_shown, 1);
+  EXPECT_STREQ(appInfo.error_text, getText(45));
+  // Nothing more fires, and the finished game stays on screen.
+  fixture.stepSeconds(61.f);
+  EXPECT_EQ(networkErrorPopups(g), 1);
+  EXPECT_EQ(game(), g);
+  EXPECT_EQ(appInfo.scene_type, SCENE_KIND_PLAY);
+}
+
+TEST_F(GameSceneTest, OneTimeMessageReturnsToPlayWhereTheClockStood) {
+  GameScene* g = start();
+  playWithClock(8.f);
+  fixture.step();
+  ASSERT_EQ(g->hud()->currentTimeBar(), TIME_BAR_HURRY);
+  clearAudio();
+  // A one-time message (bonus time, multiplier block) comes up in the middle of play.
+  g->setGameState(GAME_STATE_TUTORIAL);
+  const float clock = g->gameTime;
+  fixture.stepSeconds(3.f);
+  EXPECT_FLOAT_EQ(g->gameTime, clock);
+  g->tutorialEnd();
+  EXPECT_EQ(g->gameState, GAME_STATE_PLAY);
+  EXPECT_FLOAT_EQ(g->gameTime, clock);
+  EXPECT_EQ(g->hud()->currentTimeBar(), TIME_BAR_HURRY);
+  fixture.stepSeconds(1.f);
+  EXPECT_FALSE(audioPlayed("ready.ogg"));
+  EXPECT_FALSE(audioPlayed("bgm_play.ogg"));
+  EXPECT_LT(g->gameTime, clock);
+}
+
+TEST_F(GameSceneTest, PauseThatArrivesAfterTheClockRanOutLapses) {
+  GameScene* g = start();
+  playWithClock(0.05f);
+  g->pauseButtonPressed();  // its pulse lasts 0.2 s, the clock 0.05 s
+  ASSERT_TRUE(g->isPauseRequested);
+  ASSERT_TRUE(stepUntil([&] { return g->gameState == GAME_STATE_TIME_OVER; }, 10));
+  clearAudio();
+  fixture.stepSeconds(0.5f);
+  EXPECT_EQ(g->gameState, GAME_STATE_TIME_OVER);
+  EXPECT_FALSE(g->isPauseRequested);
+  EXPECT_EQ(g->pauseMenu(), nullptr);
+  // It can pause again in the last dash, and the music stays off.
+  ASSERT_TRUE(stepUntil([&] { return g->gameState == GAME_STATE_LAST_DASH; }));
+  fixture.backKey();
+  fixture.step();
+  EXPECT_EQ(g->gameState, GAME_STATE_PAUSE);
+  fixture.backKey();
+  EXPECT_EQ(g->gameState, GAME_STATE_LAST_DASH);
+  EXPECT_FALSE(audioPlayed("bgm_"));
 }
