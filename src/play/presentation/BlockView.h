@@ -1,0 +1,107 @@
+// The pictures of one block: a body for each of the five kinds, faces on the body (block set 0),
+// the bomb overlays behind it, the xn label, the landing squash and the first-landing bomb ring.
+//
+// Everything is made once in create() and only shown, hidden, tinted and animated afterwards, so
+// a block can change kind for its whole life without new pictures. The node sits at the board's
+// origin; the body (the block's picture) and the ring stand at the picture point, so the body is
+// placed, scaled and reset in board coordinates like any picture of the board.
+#pragma once
+
+#include <functional>
+
+#include "engine/base/Ref.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "src/play/presentation/BlockArt.h"
+
+namespace bz::play {
+
+class BlockView : public Node {
+ public:
+  // Builds the pictures of all five kinds for `blockSet` ("blocktype"), all hidden.
+  static BlockView* create(int blockSet);
+
+  // Shows `kind` (1..5; anything else draws as kind 1): hides every picture of every kind, shows
+  // this kind's body at base scale in white, and the hurry face when `hurryMode`, else the normal
+  // face (animated when `animateHurry`). Clears the bomb overlays, the xn label and any landing.
+  void setMainSprite(int kind, bool hurryMode, bool animateHurry = true);
+  // Block set 0 only: stops and hides all faces, then shows `face`. `animateHurry` (effects level
+  // at least 2) lets the hurry face play its animation; otherwise it shows its still picture.
+  void blockFaceChange(int face, bool animateHurry);
+  // s <= 0 does nothing; otherwise shows and animates the overlay pair of type min(s - 1, 2).
+  void setSpecial(int s);
+  // Hides and stops the bomb overlays (the block is no bomb any more).
+  void clearSpecial();
+  // Replaces the xn label by one for `n`; n <= 0 only removes it.
+  void multipleBlockGen(int n);
+  // The finale pops the label: it floats 20 points up and fades out over 0.2 s, then goes; the
+  // block counts as carrying none from now on.
+  void popMultipleLabel();
+  // Tints the current body, its children and their children.
+  void setBlockColor(Color3B color);
+
+  // The landing squash and jump; `done` runs when it ends (the rules' landingFinished). With
+  // `bombRing` the end also plays the bomb ring once.
+  void playLanding(bool bombRing, std::function<void()> done);
+  // Cuts a landing short (the block was selected or recycled): picture back at rest, `done` not run.
+  void stopLanding();
+  bool isLandingShown() const { return landing_; }
+  void playBombRing();
+
+  // The block's picture point on the board (applied at once unless a landing is playing).
+  void setPicturePosition(Vec2 p);
+  Vec2 picturePosition() const { return picture_; }
+
+  // Idle blink bookkeeping: a blink counts as running for one second.
+  void startIdleBlink();
+  bool isBlinkRunning() const { return blinkLeft_ > 0; }
+  void advanceBlink(float dt) { if (blinkLeft_ > 0) blinkLeft_ -= dt; }
+
+  int blockSet() const { return blockSet_; }
+  int kind() const { return kind_; }
+  int face() const { return face_; }
+  bool isBomb() const { return bombType_ >= 0; }
+  int bombType() const { return bombType_; }
+  int multipleShown() const { return multiple_; }
+  float baseScale() const { return baseScale_[kind_]; }
+
+  Sprite* body() const { return body_[kind_].get(); }
+  Sprite* bodyOf(int kind) const { return validKind(kind) ? body_[kind].get() : nullptr; }
+  Sprite* faceOf(int kind, int face) const;
+  // Overlay `which` (0 first, 1 second) of bomb type 0..2 for `kind`.
+  Sprite* overlayOf(int kind, int type, int which) const;
+  Sprite* ringPicture(int which) const { return ring_[which & 1].get(); }
+
+  // What the board last mirrored from the rules (BlockLayer keeps these).
+  unsigned recycleSeen = 0;
+  bool selectedShown = false;
+
+ protected:
+  BlockView() = default;
+
+ private:
+  static bool validKind(int k) { return k >= 1 && k <= kKindCount; }
+  void build(int blockSet);
+  Sprite* makeBody(int kind);
+  void addFaces(int kind);
+  void addOverlays(int kind);
+  void nextBombColour();
+  void finishLanding();
+
+  int blockSet_ = 0;
+  int kind_ = 1;
+  int face_ = BLOCK_FACE_NORMAL;
+  int bombType_ = -1;
+  int multiple_ = 0;
+  bool landing_ = false;
+  bool ringOnFinish_ = false;
+  float blinkLeft_ = 0;
+  Vec2 picture_;
+  std::function<void()> landingDone_;
+  RefPtr<Sprite> body_[kKindCount + 1];
+  float baseScale_[kKindCount + 1] = {1, 1, 1, 1, 1, 1};
+  RefPtr<Sprite> overlay_[kKindCount + 1][3][2];
+  RefPtr<Sprite> ring_[2];
+};
+
+}  // namespace bz::play
