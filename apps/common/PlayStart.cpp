@@ -20,6 +20,9 @@
 #include "src/play/rules/BlockManager.h"
 #include "src/play/rules/BoardGeometry.h"
 #endif
+#ifdef BRIMZO_HAVE_SCENE_PRESENTATION
+#include "src/play/presentation/ScenePresentation.h"
+#endif
 
 namespace {
 
@@ -60,6 +63,9 @@ bool playSceneBuiltIn() {
 bool playStart() {
 #ifdef BRIMZO_HAVE_GAME_SCENE
   if (!hasSceneFactory(SCENE_KIND_PLAY)) GameScene::registerSceneKind();
+#endif
+#ifdef BRIMZO_HAVE_SCENE_PRESENTATION
+  bz::play::installScenePresentation();
 #endif
   appInfo.isOfflinePlay = 1;
   if (hasSceneFactory(SCENE_KIND_PLAY)) return sceneReplace(SCENE_KIND_PLAY, false);
