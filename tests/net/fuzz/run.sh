@@ -4,11 +4,11 @@
 # tree always runs the same inputs. A crash or sanitizer report fails the run and leaves the
 # reproducer in the build directory.
 #
-#   tests/net/fuzz/run.sh [runs]   (default 200000; build dir: $BRIMZO_FUZZ_BUILD or build/fuzz)
+#   tests/net/fuzz/run.sh [runs]   (default 600000, about a minute; build dir: $BRIMZO_FUZZ_BUILD or build/fuzz)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
-runs=${1:-200000}
+runs=${1:-600000}
 dir=${BRIMZO_FUZZ_BUILD:-$root/build/fuzz}
 jobs=${BRIMZO_JOBS:-$(nproc)}
 
