@@ -1,5 +1,6 @@
 #include "src/bridge/InAppController.h"
 
+#include "engine/base/Log.h"
 #include "src/bridge/JavaMethods.h"
 
 InAppController* InAppController::shared() {
@@ -7,4 +8,11 @@ InAppController* InAppController::shared() {
   return controller;
 }
 
-void InAppController::buyStore(int index) { ANDROID_CoinPurchase(index); }
+void InAppController::buyStore(int index) {
+  // The activity sells exactly these packs; an index it has no pack for is not passed on.
+  if (index < 0 || index >= INAPP_PACK_CNT) {
+    bz::log("buyStore: no coin pack %d", index);
+    return;
+  }
+  ANDROID_CoinPurchase(index);
+}

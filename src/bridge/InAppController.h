@@ -2,12 +2,14 @@
 // the native entry points, which send the receipt request.
 #pragma once
 
+inline constexpr int INAPP_PACK_CNT = 6;
+
 class InAppController {
  public:
   // Made on first use, never freed.
   static InAppController* shared();
 
-  // Starts buying coin pack `index` (0..5, coinShopList order).
+  // Starts buying coin pack `index` (0..5, coinShopList order); any other index does nothing.
   void buyStore(int index);
 
  private:

@@ -10,6 +10,7 @@
 #include "src/bridge/JavaMethods.h"
 #include "src/bridge/TextFormat.h"
 #include "src/state/AppState.h"
+#include "src/state/ListObjects.h"
 #include "src/ui/Loading.h"
 #include "src/ui/Text.h"
 
@@ -32,6 +33,13 @@ std::string field(const char (&text)[N]) {
 }
 
 std::string playerName() { return field(appInfo.social_name); }
+
+// Friend ids arrive from the ranking answer into fields of at most this size; nothing longer can
+// name a friend, so no more is read.
+constexpr size_t kFriendIdMax = sizeof(RankingJsonObject::id);
+std::string friendIdText(const char* friendId) {
+  return friendId ? std::string(friendId, strnlen(friendId, kFriendIdMax)) : std::string();
+}
 
 // Scores and margins are never negative; a negative one reads as 0 rather than as four billion.
 uint32_t asCount(int32_t value) { return value < 0 ? 0u : static_cast<uint32_t>(value); }
@@ -72,8 +80,8 @@ void FB_PostLevelUp(int32_t level) {
 
 void FB_PostRankup(int32_t points, const char* friendId) {
   if (appInfo.guest) return;
-  const char* id = friendId ? friendId : "";
-  const RankObject* friendObj = getSameIdObj(id);
+  const std::string id = friendIdText(friendId);
+  const RankObject* friendObj = getSameIdObj(id.c_str());
   const std::string friendName = friendObj ? field(friendObj->name) : std::string();
   const std::string margin = commaprint(asCount(points));
   const int language = getLanguage();
@@ -99,8 +107,15 @@ void FB_ActionLevelUp(int32_t level) {
 
 void FB_SendWobbletRequest(const char* friendId) {
   if (appInfo.send_wobblet_busy) return;
+  const std::string id = friendIdText(friendId);
+  // An empty id names nobody; asking anyway would hold the busy flag until the activity
+  // answers a dialog it may never open.
+  if (id.empty()) {
+    bz::log("FB_SendWobbletRequest: no friend id");
+    return;
+  }
   appInfo.send_wobblet_busy = 1;
-  ANDROID_SetWobbletFriendId(friendId ? friendId : "");
+  ANDROID_SetWobbletFriendId(id);
   ANDROID_SendRequestMessageSet(getText(41));
   ANDROID_SendRequestSendWobblet();
 }

@@ -29,7 +29,8 @@ void FB_ActivityScore(int32_t score);
 void FB_ActionLevelUp(int32_t level);
 
 // Sends wobblets to a friend; one request at a time: while appInfo.send_wobblet_busy is set
-// (until the activity reports the request dialog closed) another one sends nothing.
+// (until the activity reports the request dialog closed) another one sends nothing. A null or
+// empty id sends nothing and leaves the flag as it is. Friend ids are read to 128 bytes at most.
 void FB_SendWobbletRequest(const char* friendId);
 void FB_SendGiveMeWobblet();
 void FB_SendInvite();

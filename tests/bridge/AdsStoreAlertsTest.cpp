@@ -32,10 +32,20 @@ TEST_F(BridgeTest, BannerAndFullScreenAds) {
 }
 
 TEST_F(BridgeTest, BuyStoreAsksTheActivityForThePack) {
-  InAppController::shared()->buyStore(3);
   EXPECT_EQ(InAppController::shared(), InAppController::shared());
-  ASSERT_EQ(activity->callsTo("coinPurchase").size(), 1u);
-  EXPECT_EQ(activity->callsTo("coinPurchase")[0].args, (std::vector<bz::JavaArg>{3}));
+  const struct {
+    int index;
+    bool asked;
+  } cases[] = {{0, true}, {3, true}, {5, true}, {6, false}, {-1, false}, {1 << 30, false}};
+  for (const auto& c : cases) {
+    activity->clearCalls();
+    InAppController::shared()->buyStore(c.index);
+    const auto calls = activity->callsTo("coinPurchase");
+    ASSERT_EQ(calls.size(), c.asked ? 1u : 0u) << c.index;
+    if (c.asked) {
+      EXPECT_EQ(calls[0].args, (std::vector<bz::JavaArg>{c.index}));
+    }
+  }
 }
 
 TEST_F(BridgeTest, AlertsSetTheirTextsThenOpen) {

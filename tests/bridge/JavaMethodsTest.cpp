@@ -106,4 +106,47 @@ TEST_F(BridgeTest, IntQueriesReturnTheActivitysAnswerAndZeroWhenUnreachable) {
   ANDROID_FacebookLogin();  // nothing to reach: no effect, no crash
 }
 
+TEST_F(BridgeTest, TextsReachTheActivityBoundedAndCutOnACharacter) {
+  std::string accents;  // "é" is two bytes: an odd cut point falls inside one
+  while (accents.size() < ANDROID_TEXT_MAX + 10) accents += "\xc3\xa9";
+  const std::string exact(ANDROID_TEXT_MAX, 'a');
+  const struct {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"", ""},
+      {"Ann", "Ann"},
+      {exact, exact},
+      {exact + "b", exact},
+      {"x" + accents, "x" + accents.substr(0, ANDROID_TEXT_MAX - 2)},  // 4095 bytes
+      {accents, accents.substr(0, ANDROID_TEXT_MAX)},
+      {std::string("id\0hidden", 9), "id"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in.size());
+    activity->clearCalls();
+    ANDROID_CallFuncWithParamString("setQuitString", c.in);
+    ANDROID_CallFuncWithParamString2("reviewStringSet", c.in, "t");
+    ANDROID_CallFuncWithParams("sendPublishFeed", 3, "m", c.in);
+    ASSERT_EQ(activity->calls().size(), 3u);
+    EXPECT_EQ(activity->calls()[0].args, (Args{c.out}));
+    EXPECT_EQ(activity->calls()[1].args, (Args{c.out, std::string("t")}));
+    EXPECT_EQ(activity->calls()[2].args, (Args{3, std::string("m"), c.out}));
+  }
+}
+
+TEST_F(BridgeTest, NoMethodNameCallsNothing) {
+  activity->setIntAnswer("", 5);
+  for (const char* name : {static_cast<const char*>(nullptr), ""}) {
+    ANDROID_CallFunc(name);
+    ANDROID_CallFuncWithParamInt(name, 1);
+    ANDROID_CallFuncWithParamString(name, "a");
+    ANDROID_CallFuncWithParamString2(name, "a", "b");
+    ANDROID_CallFuncWithParams(name, 1, 2);
+    ANDROID_CallFuncWithParams(name, 1, "a", "b");
+    EXPECT_EQ(ANDROID_GetIntFlag(name), 0);
+  }
+  EXPECT_TRUE(activity->calls().empty());
+}
+
 }  // namespace

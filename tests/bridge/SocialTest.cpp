@@ -89,6 +89,12 @@ TEST_F(BridgeTest, RankupNamesTheFriendInTheLanguagesOrder) {
   activity->clearCalls();
   FB_PostRankup(1000, "nobody");  // not in the friends list: an empty name
   EXPECT_EQ(textArg("sendPublishFeed", 1), "Ann has overtaken  by 1,000 points on Brimzo!\nBetter go get 'em, !");
+
+  // Names come from the server: their '%' stay text.
+  addFriend("f9", "%s%n%d");
+  activity->clearCalls();
+  FB_PostRankup(7, "f9");
+  EXPECT_EQ(textArg("sendPublishFeed", 1), "Ann has overtaken %s%n%d by 7 points on Brimzo!\nBetter go get 'em, %s%n%d!");
 }
 
 TEST_F(BridgeTest, GuestSendsNothingSocialButStillSendsWobblets) {
@@ -127,6 +133,26 @@ TEST_F(BridgeTest, OneWobbletRequestAtATime) {
   appInfo.send_wobblet_busy = 0;  // what the activity's "request free" does
   FB_SendWobbletRequest("f2");
   EXPECT_EQ(textArg("setWobbletFriendId", 0), "f2");
+}
+
+TEST_F(BridgeTest, WobbletRequestNeedsAFriendAndReadsItsIdWithinTheField) {
+  FB_SendWobbletRequest(nullptr);
+  FB_SendWobbletRequest("");
+  EXPECT_TRUE(activity->calls().empty());
+  EXPECT_EQ(appInfo.send_wobblet_busy, 0) << "a refused request holds nothing";
+
+  const std::string longId(300, '7');
+  FB_SendWobbletRequest(longId.c_str());
+  EXPECT_EQ(textArg("setWobbletFriendId", 0), std::string(128, '7'));
+  EXPECT_EQ(appInfo.send_wobblet_busy, 1);
+
+  activity->clearCalls();
+  FB_PostRankup(5, longId.c_str());
+  FB_PostRankup(5, nullptr);
+  const auto feeds = activity->callsTo("sendPublishFeed");
+  ASSERT_EQ(feeds.size(), 2u);
+  EXPECT_EQ(feeds[0].args[2], bz::JavaArg(std::string(128, '7')));
+  EXPECT_EQ(feeds[1].args[2], bz::JavaArg(std::string()));
 }
 
 TEST_F(BridgeTest, RequestDialogsSetTheirMessageFirst) {
