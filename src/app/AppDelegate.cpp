@@ -1,0 +1,186 @@
+#include "src/app/AppDelegate.h"
+
+#include <atomic>
+#include <thread>
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/Audio.h"
+#include "engine/services/FileUtils.h"
+#include "src/app/GraphicInfo.h"
+#include "src/app/SceneKinds.h"
+#include "src/app/SceneSwitch.h"
+#include "src/bridge/JavaMethods.h"
+#include "src/bridge/Social.h"
+#include "src/net/NetGameHooks.h"
+#include "src/net/NetworkManager.h"
+#include "src/play/GameScene.h"
+#include "src/play/GameState.h"
+#include "src/play/presentation/BlockArt.h"
+#include "src/play/presentation/ScenePresentation.h"
+#include "src/state/AppState.h"
+#include "src/state/PersistedKeys.h"
+#include "src/ui/Loading.h"
+#include "src/ui/PopupCommon.h"
+#include "src/ui/Sound.h"
+#include "src/ui/Text.h"
+
+#ifndef BRIMZO_GAME_VERSION
+#define BRIMZO_GAME_VERSION "1.2.7"
+#endif
+
+namespace {
+
+constexpr double kFrameInterval = 1.0 / 60;
+constexpr float kContentScale = 960.f / 480.f;  // all artwork is drawn for a 640 x 960 screen
+
+std::atomic<bool> gHasSurface{false};
+std::atomic<bool> gMainThreadKnown{false};
+std::thread::id gMainThread;
+
+void screenFit(bz::Director* director) {
+  bz::Size frame = director->getFrameSize();
+  director->setDesignResolutionSize(DESIGN_WIDTH, DESIGN_HEIGHT, bz::ResolutionPolicy::NoBorder);
+  appGraphicInfoSet(frame, director->getWinSize());
+  bz::FileUtils::shared().setSearchPaths({"iphonehd"});
+  director->setContentScaleFactor(kContentScale);
+  appGraphicInfo.winSize = director->getWinSize();
+  bz::log("Frame width:%d, height:%d", static_cast<int>(frame.width), static_cast<int>(frame.height));
+}
+
+// The hooks that let the lower layers reach the popups, the protocol and the scene switch.
+void layerHooksInstall() {
+  popupCommonHooksInstall();
+  netHooksInstallGame();
+  // A new language rebuilds every screen: the hub is made afresh, and the overlay its first
+  // request shows belongs to it rather than to the scene on its way out.
+  setLanguageChangeHook([] {
+    appInfo.overlay_on_layer = 1;
+    sceneReplace(SCENE_KIND_HUB, false);
+  });
+  bz::play::installScenePresentation();
+}
+
+}  // namespace
+
+AppDelegate& AppDelegate::shared() {
+  static AppDelegate app;
+  return app;
+}
+
+void appSceneKindsRegister() {
+  if (!hasSceneFactory(SCENE_KIND_PLAY)) GameScene::registerSceneKind();
+}
+
+bool AppDelegate::applicationDidFinishLaunching(const AppStartOptions& options) {
+  gMainThread = std::this_thread::get_id();
+  gMainThreadKnown = true;
+  launched_ = true;
+
+  bz::Director* director = bz::Director::getInstance();
+  director->setAnimationInterval(kFrameInterval);
+
+  appStateReset();
+  if (firstRunCheck()) FB_Logout();
+  isFacebookIdEmtpy = 0;
+  soundPreLoad();
+  ANDROID_SetGameVersion(BRIMZO_GAME_VERSION);
+  appInfo.time_offset = ANDROID_GetTimeOffset();
+  persistedDefaultsApply();
+  ANDROID_SetPush01Push02(persistedInt("push01"), persistedInt("push03"));
+  ANDROID_SetLocalPush(persistedInt("push02"));
+  languageFirstStartChoose();
+  ANDROID_SetTestServer(0);
+  languageAnnounce();
+  // The shared lists (and rankImageList) were made empty by appStateReset.
+
+  screenFit(director);
+  setLoadingAni();
+  const int loggedIn = ANDROID_IsFacebookAlreadyLogin();
+  bz::play::setBlockFaceAni();
+
+  layerHooksInstall();
+  appSceneKindsRegister();
+
+  int first = SCENE_KIND_TITLE;
+  if (options.offlinePlay) {
+    appInfo.isOfflinePlay = 1;
+    first = SCENE_KIND_PLAY;
+  } else if (loggedIn == 1) {
+    appInfo.isOfflinePlay = 0;
+    first = SCENE_KIND_HUB;
+  } else {
+    removeBanner = 1;
+  }
+  ANDROID_SetOfflinePlay(appInfo.isOfflinePlay);
+  if (!sceneReplace(first, false)) {
+    bz::log("start-up: no scene of kind %d could be made", first);
+    return false;
+  }
+  // The first scene's opening request (notice, or the login's data) removes it.
+  if (!options.offlinePlay) loadingAdd();
+  return true;
+}
+
+bool appGamePauseIfAllowed() {
+  if (appInfo.scene_type != SCENE_KIND_PLAY) return false;
+  bz::Scene* running = bz::Director::getInstance()->getRunningScene();
+  auto* game = running ? dynamic_cast<GameScene*>(running->getChildByTag(SCENE_TAG_PLAY)) : nullptr;
+  if (!game || game->isPauseRequested) return false;
+  const int state = game->gameState;
+  if (state != GAME_STATE_NONE && state != GAME_STATE_PLAY && state != GAME_STATE_LAST_DASH) return false;
+  game->pauseSet();
+  return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+  bz::Director::getInstance()->pause();
+  bz::Audio::shared().pauseBackgroundMusic();
+  appGamePauseIfAllowed();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+  FB_LikeCheck();
+  const bool hubOrShop = appInfo.scene_type == SCENE_KIND_HUB || appInfo.scene_type == SCENE_KIND_SHOP_RESULT;
+  if (hubOrShop) ANDROID_MetapsCheck();
+  if (hubOrShop && !appInfo.account_check_busy && !appInfo.loading_shown &&
+      (appInfo.guest || (!appInfo.isOfflinePlay && appInfo.social_ready))) {
+    // The activity sets not_resume around its own dialogs (store, sharing), whose return is no
+    // reason to reload; it clears it again itself.
+    if (appInfo.not_resume == 0) {
+      packetRequest(PacketType_dataInfo);
+    } else {
+      appInfo.not_resume = 1;
+    }
+  }
+  bz::Director::getInstance()->resume();
+  bz::Audio& audio = bz::Audio::shared();
+  if (!audio.isBackgroundMusicPlaying()) audio.resumeBackgroundMusic();
+  if (!appInfo.music_started) playSoundStopAll();
+}
+
+void appSurfaceCreated(int widthPixels, int heightPixels) {
+  if (widthPixels <= 0 || heightPixels <= 0) {
+    bz::log("surface: refusing a %d x %d surface", widthPixels, heightPixels);
+    return;
+  }
+  bz::Director* director = bz::Director::getInstance();
+  if (gHasSurface.exchange(true)) {
+    // A recreated surface: the textures live in our renderer and survive it.
+    bz::log("surface recreated: %d x %d", widthPixels, heightPixels);
+    return;
+  }
+  director->setFrameSize(static_cast<float>(widthPixels), static_cast<float>(heightPixels));
+  AppDelegate::shared().applicationDidFinishLaunching();
+}
+
+bool appHasSurface() { return gHasSurface; }
+
+bool isAppMainThread() { return gMainThreadKnown && std::this_thread::get_id() == gMainThread; }
+
+void appDelegateResetForTests() {
+  gHasSurface = false;
+  gMainThreadKnown = false;
+  AppDelegate::shared() = AppDelegate();
+}

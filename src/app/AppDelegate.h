@@ -1,0 +1,61 @@
+// The application object: start-up, going to the background and coming back.
+//
+// The engine (the renderer's first surface on a device, main() in the runners) calls
+// applicationDidFinishLaunching once; the activity's pause and resume arrive as
+// applicationDidEnterBackground / applicationWillEnterForeground (through the native entry
+// points). Everything here runs on the frame loop's thread.
+#pragma once
+
+#include <functional>
+
+struct AppStartOptions {
+  // Offline play straight into a game (the runners' --play): appInfo.isOfflinePlay is set, the
+  // first scene is the play scene and no loading overlay waits for a server answer. Off: the
+  // first scene is the ranking hub when the Java side reports a live social session, else the
+  // title.
+  bool offlinePlay = false;
+};
+
+class AppDelegate {
+ public:
+  // The process-wide application object.
+  static AppDelegate& shared();
+
+  // Start-up, in the game's fixed order (records, persisted defaults, language, screen fit,
+  // loading animations, the hooks that tie the layers together, the first scene). Returns false
+  // only when no first scene could be made (its factory is not registered); the records and hooks
+  // are set up either way.
+  bool applicationDidFinishLaunching(const AppStartOptions& options = {});
+  // Director and music paused; a running game opens its pause menu as the pause button would.
+  void applicationDidEnterBackground();
+  // The like check, the offer-wall check and the data refresh on the hub and the shop, then the
+  // director and music resume.
+  void applicationWillEnterForeground();
+
+  bool launched() const { return launched_; }
+
+ private:
+  bool launched_ = false;
+};
+
+// The scene kinds this build knows, registered with the scene switch. Start-up calls it; each
+// scene module's registration joins here once that module is part of the build.
+void appSceneKindsRegister();
+
+// The pause a running game takes when the application goes to the background or the power key
+// is pressed: only on the play scene, when its layer exists, no pause is on its way and its state
+// is none, play or last dash. Returns whether a pause was requested.
+bool appGamePauseIfAllowed();
+
+// The engine's drawing surface: the first call sets the frame size and starts the application;
+// later calls (the surface was recreated) only record the new size. Whether a surface exists
+// decides whether the activity's resume reaches the foreground handler.
+void appSurfaceCreated(int widthPixels, int heightPixels);
+bool appHasSurface();
+
+// Whether the caller runs on the frame loop's thread (the one that started the application).
+// False before start-up.
+bool isAppMainThread();
+
+// Tests: forgets the launch, the surface and the main thread.
+void appDelegateResetForTests();

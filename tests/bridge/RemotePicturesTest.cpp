@@ -1,0 +1,207 @@
+// Friends' pictures: cache names cut from addresses, the download's outcomes (picture, not a
+// picture, refused), the file cache, and the placeholder that stays whenever something fails.
+#include "src/bridge/RemotePictures.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/HttpClient.h"
+#include "engine/testing/HeadlessFixture.h"
+#include "src/ui/UiTables.h"
+#include "tests/bridge/BridgeTestSupport.h"
+
+namespace {
+
+class RemotePicturesTest : public BridgeTest {
+ protected:
+  void SetUp() override {
+    BridgeTest::SetUp();
+    checkSurvivors_ = false;
+    bz::setLogSink([](const std::string&) {});
+    dir = ::testing::TempDir() + "brimzo_pictures_" + std::to_string(::getpid()) + "/";
+    std::filesystem::remove_all(dir);
+    bz::FileUtils::shared().setWritablePath(dir);
+    setRemotePictureSender([this](bz::HttpRequest* r) { requests.push_back(r); });
+    srand48(3);
+  }
+  void TearDown() override {
+    setRemotePictureSender(nullptr);
+    requests.clear();
+    bz::Director::getInstance()->reset();
+    bz::setLogSink(nullptr);
+    std::filesystem::remove_all(dir);
+    BridgeTest::TearDown();
+  }
+
+  std::vector<uint8_t> pngBytes(int width, int height) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 0xC8);
+    bz::Image image;
+    EXPECT_TRUE(image.initWithRawData(rgba.data(), rgba.size(), width, height));
+    const std::string file = dir + "made.png";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(image.saveToPng(file));
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(bz::FileUtils::readFile(file, bytes));
+    std::filesystem::remove(file);
+    return bytes;
+  }
+  bz::HeadlessFixture fixture;
+  std::string dir;
+  std::vector<bz::RefPtr<bz::HttpRequest>> requests;
+};
+
+TEST(RemotePictureNames, SplitAndCacheNames) {
+  struct SplitCase {
+    std::string text;
+    std::vector<std::string> items;
+  };
+  const SplitCase splits[] = {
+      {"a/b/c", {"a", "b", "c"}}, {"a//b", {"a", "", "b"}}, {"a/b/", {"a", "b"}}, {"", {}}, {"/x", {"", "x"}},
+  };
+  for (const SplitCase& c : splits) EXPECT_EQ(split(c.text, '/'), c.items) << c.text;
+
+  struct NameCase {
+    std::string address;
+    std::string name;
+  };
+  const NameCase names[] = {
+      {"https://pics.example/u/77/photo_1.png", "photo_1.png"},
+      {"https://pics.example/u/77/", "77"},  // the element before a final '/'
+      {"https://pics.example/..", ""},
+      {"https://pics.example/u/.", ""},
+      {"https://pics.example/pic?size=large", ""},
+      {"https://pics.example/" + std::string(200, 'n'), ""},
+      {"", ""},
+  };
+  for (const NameCase& c : names) EXPECT_EQ(remotePictureFileName(c.address), c.name) << c.address;
+}
+
+TEST_F(RemotePicturesTest, APictureReplacesThePlaceholderAndIsCached) {
+  AsyncSprite* first = AsyncSprite::create();
+  ASSERT_NE(first->sprite, nullptr);
+  EXPECT_EQ(first->getChildren().size(), 1u);
+  first->startDownload("", true);
+  EXPECT_TRUE(requests.empty()) << "an empty address keeps the placeholder";
+
+  const std::string address = "https://pics.example/u/77/settings.txt";
+  first->startDownload(address, true);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0]->url(), address);
+  EXPECT_EQ(requests[0]->method(), bz::HttpRequest::Method::Get);
+  // The cache is its own folder: this address cannot reach the settings file beside it.
+  EXPECT_EQ(first->path, dir + "friend_pictures/settings.txt");
+  first->startDownload(address, true);
+  EXPECT_EQ(requests.size(), 1u) << "one request per sprite";
+
+  bz::Node* placeholder = first->sprite;
+  first->pictureArrived(200, pngBytes(40, 20));
+  ASSERT_NE(first->sprite, placeholder);
+  EXPECT_EQ(first->getChildren().size(), 1u);
+  EXPECT_FALSE(first->sprite->getTexture()->isPlaceholder());
+  EXPECT_FLOAT_EQ(first->getScale(), (uiRectGet(93).size.width - 6) / first->sprite->getContentSize().width);
+  EXPECT_TRUE(exists(first->path));
+
+  // A second sprite for the same address shows the file at once.
+  AsyncSprite* second = AsyncSprite::create();
+  second->startDownload(address, true);
+  EXPECT_EQ(requests.size(), 1u);
+  EXPECT_FALSE(second->sprite->getTexture()->isPlaceholder());
+  EXPECT_EQ(second->getChildren().size(), 1u);
+}
+
+TEST_F(RemotePicturesTest, FailedOrMalformedDownloadsKeepThePlaceholder) {
+  struct Case {
+    const char* label;
+    long status;
+    std::vector<uint8_t> body;
+    bool written;  // with save set, the bytes of a 200 answer are kept whatever they are
+  };
+  std::vector<uint8_t> truncated = pngBytes(8, 8);
+  truncated.resize(truncated.size() / 2);
+  const Case cases[] = {
+      {"not a picture", 200, {'<', 'h', 't', 'm', 'l', '>'}, true},
+      {"truncated picture", 200, truncated, true},
+      {"empty body", 200, {}, true},
+      {"not found", 404, {'n', 'o'}, false},
+      {"transfer failed", 0, {}, false},
+      {"too large", 200, std::vector<uint8_t>(kRemotePictureMaxBytes + 1, 0x89), false},
+      {"too many pixels", 200, pngBytes(kRemotePictureMaxSide + 1, 1), true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    AsyncSprite* s = AsyncSprite::create();
+    s->startDownload("https://pics.example/case" + std::to_string(n++) + ".png", true);
+    bz::Node* placeholder = s->sprite;
+    s->pictureArrived(c.status, c.body);
+    EXPECT_EQ(s->sprite, placeholder);
+    EXPECT_FLOAT_EQ(s->getScale(), 1.f);
+    EXPECT_EQ(exists(s->path), c.written);
+  }
+
+  // A cached file that is not a picture shows a placeholder, and no request is sent for it.
+  AsyncSprite* again = AsyncSprite::create();
+  const size_t before = requests.size();
+  again->startDownload("https://pics.example/case0.png", true);
+  EXPECT_EQ(requests.size(), before);
+  EXPECT_TRUE(again->sprite->getTexture()->isPlaceholder());
+}
+
+TEST_F(RemotePicturesTest, UnsavedAndUncacheablePicturesAreShownButNotWritten) {
+  AsyncSprite* s = AsyncSprite::create();
+  s->startDownload("https://pics.example/pic?user=5", true);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(s->path, "");
+  s->pictureArrived(200, pngBytes(16, 16));
+  EXPECT_FALSE(s->sprite->getTexture()->isPlaceholder());
+  EXPECT_FALSE(std::filesystem::exists(dir + "friend_pictures"));
+
+  AsyncSprite* t = AsyncSprite::create();
+  t->startDownload("https://pics.example/plain.png", false);
+  t->pictureArrived(200, pngBytes(16, 16));
+  EXPECT_FALSE(t->sprite->getTexture()->isPlaceholder());
+  EXPECT_FALSE(exists(remotePictureCachePath("plain.png")));
+}
+
+TEST_F(RemotePicturesTest, TheSpriteOutlivesItsSceneWhileTheRequestRuns) {
+  long live = 0;
+  {
+    AsyncSprite* s = AsyncSprite::create();
+    s->startDownload("https://pics.example/late.png", false);
+    bz::AutoreleasePool::current().drain();  // nothing holds it now but the request
+    live = bz::Ref::liveCount();
+  }
+  ASSERT_EQ(requests.size(), 1u);
+  // The completion still finds its sprite.
+  requests[0]->completion()(nullptr, nullptr);
+  requests.clear();
+  bz::AutoreleasePool::current().drain();
+  EXPECT_LT(bz::Ref::liveCount(), live);
+}
+
+TEST_F(RemotePicturesTest, FriendPixelsBecomeASpriteOrTheDefaultPicture) {
+  const std::vector<uint8_t> px(4 * 4 * 4, 0x55);
+  rankImageList->addObject(RankingImageObject::create("f1", px.data(), px.size(), 4, 4, "Ana"));
+  rankImageList->addObject(RankingImageObject::create("f2", px.data(), px.size(), 0, 4, "Bo"));
+  bz::Sprite* f1 = rankImageSprite("f1");
+  ASSERT_NE(f1, nullptr);
+  EXPECT_FALSE(f1->getTexture()->isPlaceholder());
+  for (const char* id : {"f2", "nobody"}) {
+    bz::Sprite* fallback = rankImageSprite(id);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->getTexture(), bz::TextureCache::shared().textureForKey("singlecha_04.png")) << id;
+  }
+}
+
+}  // namespace
