@@ -1,0 +1,67 @@
+// A fresh ranking hub on the headless engine for every test: private settings, the records at
+// their start-up values, the stand-in activity, requests caught at the transport, and stand-in
+// scenes for the other kinds.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/services/JavaStandIn.h"
+#include "engine/testing/HeadlessFixture.h"
+#include "src/scenes/hub/RankingScene.h"
+
+namespace bz {
+class Node;
+class Sprite;
+}  // namespace bz
+
+class HubTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The player's data has arrived (loadingComplete), logged in socially as "me".
+  void online();
+  // A weekly-ranking row and, unless `knownFriend` is false, the friend behind it.
+  void addRanking(const char* id, int score, int remainLifeSendTime = -999, bool knownFriend = true);
+  // Builds and runs a new hub; one frame has run.
+  RankingScene* start();
+  RankingScene* hub() const;
+  // The data is back (online), the loading overlay and every popup gone: touches and buttons act.
+  void unlock();
+  // A screen point in the scroll view: `d` units below the content's top, at list x `x`.
+  bz::Vec2 listTouch(float x, int d) const;
+  // Presses a hub button and lets its animation finish.
+  void press(int tag);
+  std::vector<std::string> sentTags() const;
+  int javaCalls(const std::string& method) const;
+  template <typename T>
+  std::vector<T*> popupsOf() const;
+
+  bz::HeadlessFixture fixture;
+  std::shared_ptr<bz::JavaStandIn> activity;
+  std::vector<std::string> sent;
+  std::string settingsPath;
+};
+
+// The picture file a sprite shows ("" when its texture is none of `files`).
+bool showsPicture(const bz::Node* node, const char* file);
+// The text of the first label under `node` (depth first), "" when there is none.
+std::string firstLabelText(const bz::Node* node);
+// The digit a digit-strip sprite shows.
+int shownDigit(const bz::Sprite* digit);
+
+template <typename T>
+std::vector<T*> HubTest::popupsOf() const {
+  std::vector<T*> out;
+  if (RankingScene* h = hub()) {
+    for (bz::Node* child : h->getChildren()) {
+      if (auto* p = dynamic_cast<T*>(child)) out.push_back(p);
+    }
+  }
+  return out;
+}
