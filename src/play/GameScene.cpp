@@ -351,7 +351,10 @@ void GameScene::lastDashFrame(float dt) {
     // Runs made before the counter came up already count: it shows the runs left, not three.
     if (lastDashUsed > 0) hud_->setLastDashCounterUiId(items_.lastDashCounterUiId(lastDashUsed));
   }
-  if (core_.isRefillDone && core_.isFinale && core_.isFinaleStep && core_.blockIsAllStop()) {
+  // A branching chain refills once per branch, and the first refill already sets isFinaleStep:
+  // the next finale step also waits until no task of the chain is left.
+  if (core_.isRefillDone && core_.isFinale && core_.isFinaleStep && core_.blockIsAllStop() &&
+      scheduler_.pending() == 0) {
     if (!isMultipleBoomDone) {
       isMultipleBoomDone = true;
       lastMultiBoom();

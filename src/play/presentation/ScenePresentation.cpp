@@ -113,8 +113,8 @@ void ScenePresentation::scorePopup(GameScene& scene, rules::PopupKind, rules::Bo
 void ScenePresentation::tutorialBegin(GameScene& scene) {
   ensureAttached();
   // A tutorial game enters with the scene's first step; a one-time message has set its own.
-  if (tutorial_->tutorialStep != tutorial::TutorialController::kBonusTimeMessageStep &&
-      tutorial_->tutorialStep != tutorial::TutorialController::kMultiplierMessageStep) {
+  if (tutorial_->tutorialStep() != tutorial::TutorialController::kBonusTimeMessageStep &&
+      tutorial_->tutorialStep() != tutorial::TutorialController::kMultiplierMessageStep) {
     tutorial_->beginGame(persistedInt("playcnt"));
   }
   tutorial_->setTutorialUi();

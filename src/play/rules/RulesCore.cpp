@@ -89,20 +89,22 @@ bool RulesCore::touchBegan(BoardPoint p) {
   BlockObject* b = BlockManager::getBlock(blocks, p);
   if (!b || b->isMove()) return false;
   if (config.tutorialMode && !host_.acceptsTouchCell(b->cellIndex)) return false;
-  startRun(*b, true);
-  return true;
+  return startRun(*b, true);
 }
 
-void RulesCore::startRun(BlockObject& b, bool withSound) {
+bool RulesCore::startRun(BlockObject& b, bool withSound) {
+  // A block holding its fall pause refuses selection; a refused block never enters the run.
+  if (!b.selectBlock()) return false;
   selectKind = b.kind;
   melodyIndex = static_cast<int>(lrand48() % 10);
   if (withSound) {
     host_.playSound(RulesSound::blockNote(BlockManager::blockPlaySound(melodyIndex, 0)));
   }
-  if (b.selectBlock()) host_.blockSelected(b);
+  host_.blockSelected(b);
   selectedList.push_back(&b);
   lastSelectBlock = &b;
   host_.runChanged();
+  return true;
 }
 
 void RulesCore::touchMoved(BoardPoint p) {
@@ -113,8 +115,10 @@ void RulesCore::touchMoved(BoardPoint p) {
     const int n = BlockManager::getBlockList(blocks, sample, candidates_);
     if (n == 0) continue;
     if (!lastSelectBlock) {
-      startRun(*candidates_[0], false);
-      return;
+      for (int c = 0; c < n; ++c) {
+        if (startRun(*candidates_[c], false)) return;
+      }
+      continue;
     }
     for (int c = 0; c < n; ++c) {
       BlockObject& cand = *candidates_[c];
@@ -123,11 +127,16 @@ void RulesCore::touchMoved(BoardPoint p) {
           !BlockManager::isCanMove(last.cellIndex, cand.cellIndex)) {
         continue;
       }
+      // A selected candidate is in the run already; any other joins only if it takes the
+      // selection (a block in its fall pause refuses), so the run never lists a block twice or
+      // holds one that refused.
+      const bool inRun = cand.isSelected;
+      if (!inRun && !cand.selectBlock()) continue;
       host_.playSound(RulesSound::blockNote(
           BlockManager::blockPlaySound(melodyIndex, static_cast<int>(selectedList.size()))));
       BlockManager::checkSelectedArray(selectedList, cand.cellIndex, &host_);
-      if (!cand.isSelected) {
-        if (cand.selectBlock()) host_.blockSelected(cand);
+      if (!inRun) {
+        host_.blockSelected(cand);
         selectedList.push_back(&cand);
       }
       lastSelectBlock = &cand;
@@ -543,9 +552,10 @@ BlockObject* RulesCore::lastMultiBoom() {
     BlockObject* b = BlockManager::getBlockWithBlockNum(blocks, cell);
     if (!b || !b->isMultiple) continue;
     host_.playSound(RulesSound::Multi);
+    // No label-gone call for this block: the caller shows the pop (the label floats away), which
+    // a removal first would cut short.
     b->isMultiple = false;
     b->multipleLabel = 0;
-    host_.multiplierLabelChanged(*b, 0);
     backBlockMultipleScorePlus();
     return b;
   }

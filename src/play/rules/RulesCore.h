@@ -95,8 +95,9 @@ class RulesCore {
   // (sound, score, auto bomb, explosion) but earns no run-length achievement and asks no tutorial
   // step. The selection is cleared in every case. Returns whether a run exploded.
   bool cutRunAtTimeOver();
-  // Starts a run on `b` (draws the melody; plays its first note when `withSound`).
-  void startRun(BlockObject& b, bool withSound);
+  // Starts a run on `b` (draws the melody; plays its first note when `withSound`). A block that
+  // refuses selection (its fall pause) starts nothing: false.
+  bool startRun(BlockObject& b, bool withSound);
   void deSelectBlockAll();
   // The first bomb of the run in drag order, or nullptr.
   BlockObject* containSpecialBlock() const;
@@ -129,7 +130,8 @@ class RulesCore {
   void addScore(PopupKind kind, BoardPoint at, int value, int count);
 
   // ---- end of game ----
-  // Pops the highest multiplier block (raising the level); nullptr when none is left.
+  // Pops the highest multiplier block (raising the level); nullptr when none is left. The popped
+  // block's label is not reported gone (multiplierLabelChanged): the caller shows its pop.
   BlockObject* lastMultiBoom();
   // Sets off the highest bomb not yet set off, as a fresh scoring turn; false (and
   // isLastBoomFinished) when none is left.

@@ -118,10 +118,9 @@ bool TutorialController::beginGame(int playCount) {
   return step != 0;
 }
 
-void TutorialController::setStep(int step) {
-  tutorialStep = step;
-  core_.tutorialStep = step;
-}
+int TutorialController::tutorialStep() const { return core_.tutorialStep; }
+
+void TutorialController::setStep(int step) { core_.tutorialStep = step; }
 
 void TutorialController::setMode(bool on) {
   tutorialMode = on;
@@ -135,7 +134,7 @@ void TutorialController::tutorialTypeSet(int step) {
 
 void TutorialController::tutorialActiveBlockMake() {
   const int total = rules::BLOCK_TOTAL_CNT;
-  const int step = tutorialStep;
+  const int step = tutorialStep();
   if (const int* table = highlightTable(step)) {
     for (bool& c : activeCells) c = false;
     // The tables are 6 x 6; on any other board no cell is marked.
@@ -217,7 +216,7 @@ void TutorialController::setTutorialUi() {
   isMessageDone = false;
   makePieces();
   for (auto& arrow : arrows_) arrow->setVisible(false);
-  const int step = tutorialStep;
+  const int step = tutorialStep();
   const StepTexts texts = openingTexts(step);
   switch (step) {
     case 1:
@@ -254,7 +253,7 @@ void TutorialController::setTutorialUi() {
 }
 
 void TutorialController::startHand() {
-  const HandPath* path = handPath(tutorialStep);
+  const HandPath* path = handPath(tutorialStep());
   if (path == nullptr || hudLayer_ == nullptr) return;
   if (!hand_) {
     hand_ = Sprite::create("tutorial_finger.png");
@@ -273,7 +272,7 @@ void TutorialController::startHand() {
 }
 
 void TutorialController::tutorialHandReset() {
-  const HandPath* path = handPath(tutorialStep);
+  const HandPath* path = handPath(tutorialStep());
   if (!hand_ || path == nullptr) return;
   hand_->setPosition(path->start);
   hand_->setOpacity(255);
@@ -302,7 +301,7 @@ void TutorialController::update(float dt) {
     arrows_[1]->setVisible(isMessageDone && second);
   }
   tintBoard();
-  if (tutorialStep == kBonusTimeStep) {
+  if (tutorialStep() == kBonusTimeStep) {
     // Held out of sight with no fall under way, so that the fall starts afresh when the lesson
     // ends however long it was up.
     rules::BlockManager::blockUp(core_.blocks);
@@ -329,14 +328,14 @@ void TutorialController::tintAllWhite() {
 
 TouchVerdict TutorialController::touchBegan(bool inTutorialState, bool boardAtRest) {
   if (!tutorialMode) {
-    if (!inTutorialState && tutorialStep == kBonusTimeStep) {
+    if (!inTutorialState && tutorialStep() == kBonusTimeStep) {
       // The blocks are still falling in after the bonus-time lesson.
       if (!boardAtRest) return TouchVerdict::Refuse;
       setStep(0);
     }
     return TouchVerdict::Accept;
   }
-  const int step = tutorialStep;
+  const int step = tutorialStep();
   if (step == 3 || step == 7 || step == 11) return TouchVerdict::Refuse;
   if (isMessageStep(step) && (step != kBonusTimeStep || inTutorialState)) {
     if (!isMessageDone) return TouchVerdict::Refuse;
@@ -348,24 +347,24 @@ TouchVerdict TutorialController::touchBegan(bool inTutorialState, bool boardAtRe
 
 bool TutorialController::acceptsCell(int cell) const {
   if (!tutorialMode) return true;
-  const int step = tutorialStep;
+  const int step = tutorialStep();
   if (step == 3 || step == 7 || step == 11 || isMessageStep(step)) return false;
   return cell >= 0 && cell < rules::BLOCK_TOTAL_CNT && activeCells[cell];
 }
 
 bool TutorialController::tutorialTouchEnded(int runLength) {
   if (!tutorialMode) return true;
-  switch (tutorialStep) {
+  switch (tutorialStep()) {
     case 1:
       releaseStepOne();
       return true;
     case 2:
     case 6:
     case 10: {
-      const int need = tutorialStep == 2 ? 5 : (tutorialStep == 6 ? 6 : 7);
+      const int need = tutorialStep() == 2 ? 5 : (tutorialStep() == 6 ? 6 : 7);
       if (runLength < need) return false;
-      const int next = tutorialStep + 1;
-      const int text = tutorialStep == 2 ? 21 : (tutorialStep == 6 ? 25 : 29);
+      const int next = tutorialStep() + 1;
+      const int text = tutorialStep() == 2 ? 21 : (tutorialStep() == 6 ? 25 : 29);
       removeHand();
       setStep(next);
       panelTwoStage(text, next + 1);
@@ -374,9 +373,9 @@ bool TutorialController::tutorialTouchEnded(int runLength) {
     case 4:
     case 8:
     case 12: {
-      const int text = tutorialStep == 4 ? 22 : (tutorialStep == 8 ? 26 : 30);
+      const int text = tutorialStep() == 4 ? 22 : (tutorialStep() == 8 ? 26 : 30);
       // The step moves on before the bomb goes off, so its blast is the frozen one.
-      setStep(tutorialStep + 1);
+      setStep(tutorialStep() + 1);
       panelOneStage(text);
       messageTimer = 0;
       isMessageTimerRunning = true;
@@ -444,7 +443,7 @@ void TutorialController::releaseStepOne() {
 }
 
 void TutorialController::endByTouch() {
-  const int step = tutorialStep;
+  const int step = tutorialStep();
   host_.tutorialScoreDrawing(false);
   tintAllWhite();
   if (character_) {

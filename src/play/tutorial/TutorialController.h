@@ -1,11 +1,12 @@
 // The tutorial: the five scripted first games (basic rule, square, cross and colour bomb, bonus
 // time) and the two one-time messages of later games (bonus time, multiplier block).
 //
-// The controller keeps the tutorial's state (step, mode, active cells, message timer), owns the
+// The controller keeps the tutorial's state (mode, active cells, message timer), owns the
 // message pieces (guide character, panel with title and body, next arrows, hand) and answers the
 // scene's questions about touches and releases. The scene keeps the game state and the clock; it
-// hears what to do through TutorialHost. The rules core's tutorialStep and config.tutorialMode
-// are kept equal to the controller's, so the refill and the blasts follow the step.
+// hears what to do through TutorialHost. The step is the rules core's tutorialStep, read and set
+// through the controller; the core's config.tutorialMode is kept equal to the controller's mode,
+// so the refill and the blasts follow the tutorial.
 #pragma once
 
 #include <string>
@@ -77,8 +78,11 @@ class TutorialController {
   // its cells marked; returns whether the game starts in tutorial state.
   bool beginGame(int playCount);
 
+  // The step lives in the rules core alone, so that the scene's own step changes (the first
+  // touch after the bonus-time lesson) are the tutorial's too.
+  int tutorialStep() const;
+
   // ---- state, read by name ----
-  int tutorialStep = 0;
   bool tutorialMode = false;
   bool activeCells[rules::BLOCK_MAX_CNT] = {};
   float messageTimer = 0.f;

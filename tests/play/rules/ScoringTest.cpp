@@ -209,6 +209,10 @@ TEST_F(ScoringTest, FinaleMultipliersPopHighestFirst) {
   EXPECT_EQ(core.lastMultiBoom(), &at(20));
   EXPECT_EQ(core.multipleLevel, 1);
   EXPECT_EQ(at(5).multipleLabel, 3);
+  // The other label follows the level; the popped one is left to the caller to float away.
+  EXPECT_EQ(host.count("label", 5), 1);
+  EXPECT_EQ(host.count("label", 20), 0);
+  EXPECT_FALSE(at(20).isMultiple);
   EXPECT_EQ(core.lastMultiBoom(), &at(5));
   EXPECT_EQ(core.lastMultiBoom(), nullptr);
   EXPECT_EQ(core.multipleLevel, 2);

@@ -100,6 +100,35 @@ TEST_F(SelectionTest, AFastDiagonalSwipeConnectsEveryCellItCrosses) {
   EXPECT_EQ(runCells(), (std::vector<int>{0, 7, 14}));
 }
 
+// A block in its one-frame fall pause refuses selection. It must not join the run in any way:
+// as the run's start, silently from a move, or on the way, where dragging back over it used to
+// list it a second time.
+TEST_F(SelectionTest, ABlockHoldingItsFallPauseNeverJoinsTheRun) {
+  lay({14, 15, 16});
+  at(15).holdFrame = true;  // the pause frame, picture still on its cell
+  EXPECT_FALSE(core.touchBegan(BlockManager::getBlockPos(15)));
+  EXPECT_TRUE(core.selectedList.empty());
+  EXPECT_EQ(host.count("sound"), 0);
+
+  ASSERT_EQ(core.lastSelectBlock, nullptr);
+  core.prevTouchPoint = BlockManager::getBlockPos(15);
+  core.touchMoved(BlockManager::getBlockPos(15));
+  EXPECT_TRUE(core.selectedList.empty());
+  EXPECT_EQ(core.lastSelectBlock, nullptr);
+
+  drag({14, 15, 16, 15, 16});
+  EXPECT_EQ(runCells(), std::vector<int>{14});
+  EXPECT_EQ(core.lastSelectBlock, &at(14));
+  EXPECT_FALSE(at(15).isSelected);
+  EXPECT_EQ(host.count("sound"), 1);  // the first note only: a refused block plays none
+
+  // Once its pause is over the block joins like any other, once.
+  at(15).holdFrame = false;
+  drag({14, 15, 16, 15, 16});
+  EXPECT_EQ(runCells(), (std::vector<int>{14, 15, 16}));
+  for (const BlockObject* b : core.selectedList) EXPECT_TRUE(b->isSelected) << b->cellIndex;
+}
+
 TEST_F(SelectionTest, AnotherKindDoesNotJoin) {
   lay({0});
   drag({0, 1});

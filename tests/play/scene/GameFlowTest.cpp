@@ -227,6 +227,42 @@ TEST_F(GameSceneTest, FinaleSetsBombsOffHighestCellFirstOneChainAtATime) {
   EXPECT_NEAR(*std::max_element(log.crossDelays.begin(), log.crossDelays.end()), 5 * 53.f / 900.f, 1e-4);
 }
 
+// A finale chain that branches: a short branch refills while a long one is still going off. The
+// next finale bomb must wait for the whole chain, not just the first refill and the fall after it.
+TEST_F(GameSceneTest, FinaleWaitsForEveryBranchOfAChainBeforeTheNextBomb) {
+  RecordingPresentation::Log log;
+  setPlayPresentationFactory([&log] { return std::make_unique<RecordingPresentation>(log); });
+  GameScene* g = start();
+  toLastDash();
+  ASSERT_TRUE(stepUntil([&] {
+    return g->rules().blockIsAllStop() && !g->rules().isRefillPending && g->scheduler().pending() == 0;
+  }));
+  for (BlockObject& b : g->rules().blocks) {
+    b.isSpecial = b.isMultiple = false;
+    b.multipleLabel = 0;
+  }
+  auto bomb = [&](int cell, int s) { bz::rules::BlockManager::getBlockWithBlockNum(g->rules().blocks, cell)->setSpecial(s); };
+  // The cross at 34 catches the square at 28 (a branch that ends at once, so its refill comes
+  // 0.5 s in) and the square at 31, which sets off a line of squares down column 1 and on into
+  // the bottom row: 0.2 s a link, none of them moved by the early refill, the last at 1.4 s. The
+  // square at 11 is the next finale bomb.
+  bomb(34, 2);
+  bomb(28, 1);
+  for (int cell : {31, 25, 19, 13, 7, 1, 2, 3}) bomb(cell, 1);
+  bomb(11, 1);
+  g->isLastDashOver = true;
+  g->rules().isFinale = g->rules().isFinaleStep = g->rules().isRefillDone = true;
+  ASSERT_TRUE(stepUntil([&] { return g->isLevelCalcDone; }));
+  ASSERT_EQ(log.bombCells.size(), 11u);
+  EXPECT_EQ(log.bombCells.back(), 11);
+  std::vector<int> chain(log.bombCells.begin(), log.bombCells.end() - 1);
+  std::sort(chain.begin(), chain.end());
+  EXPECT_EQ(chain, (std::vector<int>{1, 2, 3, 7, 13, 19, 25, 28, 31, 34}));
+  // The chain's last refill follows its last bomb by 0.3 s; the next bomb comes after that.
+  const int chainEnd = *std::max_element(log.bombFrames.begin(), log.bombFrames.end() - 1);
+  EXPECT_GT(log.bombFrames.back() - chainEnd, 18);
+}
+
 TEST_F(GameSceneTest, BonusTimeFreezesTheClockEmptiesFromTheTopAndEndsOnTheHurryBar) {
   GameScene* g = start();
   playWithClock(8.f);

@@ -41,16 +41,16 @@ class TutorialSceneTest : public GameSceneTest {
   // A bomb lesson: the long run, then the run from below through the bomb, then the dismissal.
   void bombLesson(const std::vector<int>& run, int bombStep, int bombType) {
     drag(cells(run));
-    ASSERT_EQ(tut().tutorialStep, bombStep - 1);
-    ASSERT_TRUE(stepUntil([&] { return tut().tutorialStep == bombStep && game()->rules().blockIsAllStop(); }));
+    ASSERT_EQ(tut().tutorialStep(), bombStep - 1);
+    ASSERT_TRUE(stepUntil([&] { return tut().tutorialStep() == bombStep && game()->rules().blockIsAllStop(); }));
     const int bomb = bombCell();
     ASSERT_GE(bomb, 6);
     EXPECT_EQ(game()->rules().blocks[0].kind > 0, true);
     EXPECT_EQ(bz::rules::BlockManager::getBlockWithBlockNum(game()->rules().blocks, bomb)->specialType, bombType);
     tapBoard();  // not the bomb or the cell below: refused
-    EXPECT_EQ(tut().tutorialStep, bombStep);
+    EXPECT_EQ(tut().tutorialStep(), bombStep);
     drag({bomb - 6, bomb});
-    ASSERT_EQ(tut().tutorialStep, bombStep + 1);
+    ASSERT_EQ(tut().tutorialStep(), bombStep + 1);
     fixture.stepSeconds(1.f);
     // The frozen blast stays on a cell the bomb reached.
     int shown = 0;
@@ -89,7 +89,7 @@ TEST_F(TutorialSceneTest, FreshDevicePlaysTheFiveTutorialGamesThenANormalGame) {
   // Game 0: the basic rule.
   GameScene* g = start();
   ASSERT_EQ(g->gameState, GAME_STATE_TUTORIAL);
-  EXPECT_EQ(tut().tutorialStep, 1);
+  EXPECT_EQ(tut().tutorialStep(), 1);
   EXPECT_TRUE(g->tutorialMode);
   fixture.step();
   fixture.tap(cellPoint(bz::rules::convertBuffer(0)));  // off the path
@@ -129,13 +129,16 @@ TEST_F(TutorialSceneTest, FreshDevicePlaysTheFiveTutorialGamesThenANormalGame) {
   fixture.tap(cellPoint(20));
   EXPECT_EQ(g->gameState, GAME_STATE_PLAY);
   EXPECT_EQ(g->rules().tutorialStep, 14);
+  EXPECT_EQ(tut().tutorialStep(), 14);
   fixture.step(2);
   EXPECT_FALSE(fixture.touchDown(cellPoint(20)));
   fixture.touchUp(cellPoint(20));
   ASSERT_TRUE(stepUntil([&] { return g->rules().blockIsAllStop(); }));
   EXPECT_TRUE(fixture.touchDown(cellPoint(20)));
   fixture.touchUp(cellPoint(20));
+  // The scene's gate ends the lesson's step; the tutorial must see the same step, not its own.
   EXPECT_EQ(g->rules().tutorialStep, 0);
+  EXPECT_EQ(tut().tutorialStep(), 0);
   finishGame();
   ASSERT_EQ(persistedInt("playcnt"), 5);
 
@@ -144,7 +147,7 @@ TEST_F(TutorialSceneTest, FreshDevicePlaysTheFiveTutorialGamesThenANormalGame) {
   g = start();
   EXPECT_EQ(g->gameState, GAME_STATE_READY);
   EXPECT_FALSE(g->tutorialMode);
-  EXPECT_EQ(tut().tutorialStep, 0);
+  EXPECT_EQ(tut().tutorialStep(), 0);
   EXPECT_EQ(g->rules().multipleLevel, 1);
 }
 
@@ -164,7 +167,7 @@ TEST_F(TutorialSceneTest, BonusTimeFromThePauseItemWhileBuildingWaitsForALaterBo
   ASSERT_TRUE(stepUntil([&] { return !g->backBoard()->isTimeStop; }));
   g->backBoard()->backBlockActiveAll();
   ASSERT_EQ(g->gameState, GAME_STATE_TUTORIAL);
-  EXPECT_EQ(tut().tutorialStep, TutorialController::kBonusTimeMessageStep);
+  EXPECT_EQ(tut().tutorialStep(), TutorialController::kBonusTimeMessageStep);
   EXPECT_EQ(persistedInt("timestoptutorial"), 1);
   const float clock = g->gameTime;
   ASSERT_TRUE(stepUntil([&] { return tut().isMessageDone && g->rules().blockIsAllStop(); }));

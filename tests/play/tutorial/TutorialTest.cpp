@@ -25,7 +25,7 @@ TEST_F(TutorialTest, FirstStepOfEveryTutorialGame) {
 
 TEST_F(TutorialTest, StepOneTakesOnlyThePathAndItsRunEndsTheTutorial) {
   startGame(0);
-  EXPECT_EQ(tutorial->tutorialStep, 1);
+  EXPECT_EQ(tutorial->tutorialStep(), 1);
   EXPECT_EQ(core->tutorialStep, 1);
   EXPECT_TRUE(scene.hudHidden);
   EXPECT_EQ(scene.clock, 60);
@@ -117,12 +117,12 @@ TEST_F(TutorialTest, SquareBombLessonFromShortRunToFrozenBlast) {
   frames(2);
   EXPECT_EQ(kinds(), before);
   EXPECT_EQ(core->score.realMyScoreGet(), 0);
-  EXPECT_EQ(tutorial->tutorialStep, 2);
+  EXPECT_EQ(tutorial->tutorialStep(), 2);
   for (int c : five) EXPECT_FALSE(blockAt(c).isSelected);
 
   // All five: the bomb drops, step 3 takes no touch.
   ASSERT_TRUE(drag(five));
-  EXPECT_EQ(tutorial->tutorialStep, 3);
+  EXPECT_EQ(tutorial->tutorialStep(), 3);
   EXPECT_EQ(core->tutorialStep, 3);
   EXPECT_EQ(tutorial->hand(), nullptr);
   const int bomb = bombCell();
@@ -134,7 +134,7 @@ TEST_F(TutorialTest, SquareBombLessonFromShortRunToFrozenBlast) {
 
   // After the message sequence: step 4, only the bomb and the cell below it.
   seconds(2.8f);
-  ASSERT_EQ(tutorial->tutorialStep, 4);
+  ASSERT_EQ(tutorial->tutorialStep(), 4);
   EXPECT_EQ(tutorial->bodyLabel()->getString(), getText(39));
   ASSERT_TRUE(core->blockIsAllStop());
   const int landed = bombCell();
@@ -151,7 +151,7 @@ TEST_F(TutorialTest, SquareBombLessonFromShortRunToFrozenBlast) {
 
   // The run from below through the bomb explodes it with the frozen blast.
   ASSERT_TRUE(drag({below, landed}));
-  EXPECT_EQ(tutorial->tutorialStep, 5);
+  EXPECT_EQ(tutorial->tutorialStep(), 5);
   frames(20);
   ASSERT_FALSE(scene.blasts.empty());
   for (const auto& blast : scene.blasts) EXPECT_TRUE(blast.frozen);
@@ -190,16 +190,16 @@ TEST_F(TutorialTest, CrossAndColourLessonsNeedTheirRunLengths) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.playCount);
     startGame(c.playCount);
-    ASSERT_EQ(tutorial->tutorialStep, c.firstStep);
+    ASSERT_EQ(tutorial->tutorialStep(), c.firstStep);
     const std::vector<int> path = cellsOf(c.path);
     for (int cell : path) EXPECT_TRUE(tutorial->activeCells[cell]);
     std::vector<int> shorter(path.begin(), path.end() - 1);
     EXPECT_FALSE(drag(shorter));
-    EXPECT_EQ(tutorial->tutorialStep, c.firstStep);
+    EXPECT_EQ(tutorial->tutorialStep(), c.firstStep);
     ASSERT_TRUE(drag(path));
-    EXPECT_EQ(tutorial->tutorialStep, c.firstStep + 1);
+    EXPECT_EQ(tutorial->tutorialStep(), c.firstStep + 1);
     seconds(4.0f);
-    EXPECT_EQ(tutorial->tutorialStep, c.firstStep + 2);
+    EXPECT_EQ(tutorial->tutorialStep(), c.firstStep + 2);
     const int bomb = bombCell();
     ASSERT_GE(bomb, 6);
     EXPECT_EQ(blockAt(bomb).specialType, c.need == 6 ? 1 : 2);
@@ -211,7 +211,7 @@ TEST_F(TutorialTest, CrossAndColourLessonsNeedTheirRunLengths) {
 
 TEST_F(TutorialTest, BonusTimeLessonShowsAnEmptyBoardThenTheBlocksFallIn) {
   startGame(4);
-  ASSERT_EQ(tutorial->tutorialStep, 14);
+  ASSERT_EQ(tutorial->tutorialStep(), 14);
   EXPECT_EQ(tutorial->bodyLabel()->getString(), std::string(getText(32)) + "\n" + getText(33));
   frames(30);
   // Every block waits 340 points above its cell, outside the board's window.
@@ -227,17 +227,17 @@ TEST_F(TutorialTest, BonusTimeLessonShowsAnEmptyBoardThenTheBlocksFallIn) {
   seconds(1.6f);
   ASSERT_EQ(tutorial->touchBegan(true, core->blockIsAllStop()), TouchVerdict::EndsMessage);
   EXPECT_EQ(scene.state, kPlay);
-  EXPECT_EQ(tutorial->tutorialStep, 14);  // until the board has come to rest
+  EXPECT_EQ(tutorial->tutorialStep(), 14);  // until the board has come to rest
 
   frames(3);
   ASSERT_FALSE(core->blockIsAllStop());
   EXPECT_EQ(tutorial->touchBegan(false, core->blockIsAllStop()), TouchVerdict::Refuse);
-  EXPECT_EQ(tutorial->tutorialStep, 14);
+  EXPECT_EQ(tutorial->tutorialStep(), 14);
   seconds(2.0f);
   ASSERT_TRUE(core->blockIsAllStop());
   for (const auto& b : core->blocks) EXPECT_FLOAT_EQ(b.pictureY, b.centreY());
   EXPECT_EQ(tutorial->touchBegan(false, true), TouchVerdict::Accept);
-  EXPECT_EQ(tutorial->tutorialStep, 0);
+  EXPECT_EQ(tutorial->tutorialStep(), 0);
   EXPECT_EQ(core->tutorialStep, 0);
 }
 
@@ -258,7 +258,7 @@ TEST_F(TutorialTest, BonusTimeMessageOncePerDeviceAndNeverInTheFirstFourGames) {
   EXPECT_EQ(persistedInt("timestoptutorial"), 1);
   scene.state = kTutorialState;
   tutorial->setTutorialUi();
-  EXPECT_EQ(tutorial->tutorialStep, 15);
+  EXPECT_EQ(tutorial->tutorialStep(), 15);
   EXPECT_TRUE(tutorial->tutorialMode);
   EXPECT_EQ(tutorial->titleLabel()->getString(), getText(31));
   EXPECT_EQ(tutorial->bodyLabel()->getString(), getText(34));
@@ -279,7 +279,7 @@ TEST_F(TutorialTest, MultiplierMessageLightsTheMultiplierBlocksOnce) {
   ASSERT_TRUE(tutorial->maybeStartMultiplierMessage(true, false));
   scene.state = kTutorialState;
   tutorial->setTutorialUi();
-  EXPECT_EQ(tutorial->tutorialStep, 16);
+  EXPECT_EQ(tutorial->tutorialStep(), 16);
   EXPECT_EQ(tutorial->titleLabel()->getString(), getText(35));
   frames(1);
   EXPECT_TRUE(tutorial->activeCells[17]);
