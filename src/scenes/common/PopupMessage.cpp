@@ -78,6 +78,9 @@ void Popup_Message::changeState(int state) {
     pageState_ = state;
     return;
   }
+  // The answer can land while the popup slides out (back key while waiting): replacing the page
+  // then would drop the exit's end and leave a popup that can neither act nor close.
+  if (isClosing()) return;
   if (bz::Layer* old = getContentLayer()) old->removeFromParentAndCleanup(true);
   scrollLayer_ = nullptr;
 

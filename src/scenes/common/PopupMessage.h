@@ -24,10 +24,11 @@ class Popup_Message : public PopupFrame {
   static Popup_Message* create();
 
   // The getMessage answer (PacketType 7) forwarded by the hub: state 0 rebuilds the page from
-  // messageList; any other state changes nothing (the popup keeps waiting).
+  // messageList; any other state changes nothing (the popup keeps waiting). Once closing, the
+  // popup ignores it.
   void callfunc_network(int packetType, int state);
-  // 0: removes the current page and builds the main page again from messageList (sliding in);
-  // 1: records that an answer is awaited.
+  // 0: removes the current page and builds the main page again from messageList (sliding in),
+  // unless the popup is closing; 1: records that an answer is awaited.
   void changeState(int state);
 
   // Every button calls this with itself as sender.

@@ -41,7 +41,9 @@ float shownWidth(const bz::Node* picture) {
 }
 
 // A number built by the nine-argument builder whose `pivot` (normalised on its box) is put at
-// `at`, so scaling keeps that point where the layout wants it.
+// `at`, so scaling keeps that point where the layout wants it. The builder's glyphs hang from
+// the box's bottom edge (y 0): their tops for left/right alignment, their middles when centred,
+// so the pivot's y is 0 to put that line on `at`.
 bz::Sprite* placedNumber(int value, int gap, uiNumType type, uiNumDrawType drawType, bool grouping, bz::Vec2 pivot,
                          bz::Vec2 at, float scale) {
   bz::Sprite* number = uiNumSpriteGet(value, gap, 0, 0, type, drawType, grouping, 0, false);
@@ -159,7 +161,7 @@ bz::Sprite* rankingSlotMake(const char* pictureAddress, int rank, bz::Sprite* /*
                                place->scale));
   }
 
-  row->addChild(placedNumber(score, 0, scoreStyle, UI_NUM_DRAW_RIGHT, true, {1, 1}, {256, -16}, 0.9f));
+  row->addChild(placedNumber(score, 0, scoreStyle, UI_NUM_DRAW_RIGHT, true, {1, 0}, {256, -16}, 0.9f));
 
   pictureAdd(row, pictureAddress, {65, -18});
 
@@ -187,7 +189,7 @@ bz::Sprite* rankingSlotMake(const char* pictureAddress, int rank, bz::Sprite* /*
 bz::Sprite* rankupSlotMake(int rank, const char* pictureAddress, const char* name, int score, int level) {
   bz::Sprite* row = uiSpriteGet(kUiRankupRow);
   row->addChild(rankupRankNumber(rank), 0, RANKUP_SLOT_RANK_TAG);
-  row->addChild(placedNumber(score, 0, UI_NUM_SCORE_65, UI_NUM_DRAW_RIGHT, true, {1, 1}, {253, 44}, 1));
+  row->addChild(placedNumber(score, 0, UI_NUM_SCORE_65, UI_NUM_DRAW_RIGHT, true, {1, 0}, {253, 44}, 1));
   pictureAdd(row, pictureAddress, {75, 36});
 
   char prefix[32];

@@ -210,6 +210,22 @@ TEST_F(MessagePopupTest, AcceptingWaitsForTheAnswerThenRebuilds) {
   EXPECT_FALSE(isOnHub(popup));
 }
 
+// The back key while an accept is out, and the answer arriving during the slide out: the popup
+// still goes and no longer locks the hub's buttons.
+TEST_F(MessagePopupTest, AnswerDuringTheExitDoesNotKeepThePopup) {
+  addMessage(31, "Kim", "a");
+  Popup_Message* popup = open(Popup_Message::create());
+  tapRow(popup, 0);
+  ASSERT_EQ(popup->getPageState(), POPUP_MESSAGE_WAITING);
+  fixture.backKey();
+  fixture.step(2);
+  ASSERT_TRUE(isOnHub(popup));
+  popup->callfunc_network(PacketType_getMessage, 0);
+  fixture.stepSeconds(0.5f);
+  EXPECT_FALSE(isOnHub(popup));
+  EXPECT_EQ(appInfo.popup_lock, 0);  // the scene below takes its buttons again
+}
+
 TEST_F(MessagePopupTest, LongListScrollsAndHiddenButtonsDoNothing) {
   for (int i = 0; i < 12; ++i) addMessage(100 + i, "Kim", "x");
   Popup_Message* popup = open(Popup_Message::create());

@@ -41,6 +41,12 @@ class RankingSlotTest : public ::testing::Test {
     }
     return nullptr;
   }
+  // Where, in `row`, the glyphs of a built number sit: `fraction` 1 reads their top edge, 0.5 their
+  // middle.
+  static float glyphLineIn(const bz::Node* row, const bz::Node* number, float fraction) {
+    const bz::Node* glyph = number->getChildren().front();
+    return row->convertToNodeSpace(glyph->convertToWorldSpace({0, glyph->getContentSize().height * fraction})).y;
+  }
   static bz::Label* labelOf(const bz::Node* row) {
     for (bz::Node* child : row->getChildren()) {
       if (auto* label = dynamic_cast<bz::Label*>(child)) return label;
@@ -96,12 +102,15 @@ TEST_F(RankingSlotTest, RankShownAsMedalOrNumberBySize) {
       // The number's centre stays on its point however it is scaled.
       const bz::Rect box = rank->getBoundingBox();
       EXPECT_NEAR(box.getMidX(), c.x, 1e-3);
+      EXPECT_NEAR(glyphLineIn(row, rank, 0.5f), c.y, 1e-3);
     }
     // Score: right end at (256, -16), scaled 0.9, score digits after a medal, plain digits after a number.
-    const bz::Node* score = numberOf(row, 123456, {1, 1});
+    const bz::Node* score = numberOf(row, 123456, {1, 0});
     ASSERT_NE(score, nullptr);
     EXPECT_EQ(score->getPosition(), bz::Vec2(256, -16));
     EXPECT_FLOAT_EQ(score->getScale(), 0.9f);
+    // The digits hang from y -16 inside the row's band, not a digit's height below it.
+    EXPECT_NEAR(glyphLineIn(row, score, 1), -16, 1e-3);
     const bz::Sprite* plainScore = uiNumSpriteGet(123456, 0, 0, 0, UI_NUM_PLAIN_75, UI_NUM_DRAW_RIGHT, true, 0, false);
     const bz::Sprite* medalScore = uiNumSpriteGet(123456, 0, 0, 0, UI_NUM_SCORE_75, UI_NUM_DRAW_RIGHT, true, 0, false);
     const auto firstGlyph = [](const bz::Node* n) {
@@ -220,9 +229,11 @@ TEST_F(RankingSlotTest, RankupRowLayout) {
     EXPECT_EQ(rank->getPosition(), bz::Vec2(c.x, 36));
     EXPECT_FLOAT_EQ(rank->getScale(), c.scale);
     EXPECT_EQ(rank->getZOrder(), 0);
-    const bz::Node* score = numberOf(row, 98765, {1, 1});
+    const bz::Node* score = numberOf(row, 98765, {1, 0});
     ASSERT_NE(score, nullptr);
     EXPECT_EQ(score->getPosition(), bz::Vec2(253, 44));
+    EXPECT_NEAR(glyphLineIn(row, score, 1), 44, 1e-3);
+    EXPECT_NEAR(glyphLineIn(row, rank, 0.5f), 36, 1e-3);
     EXPECT_EQ(row->getChildByTag(RANKING_SLOT_PICTURE_TAG)->getPosition(), bz::Vec2(75, 36));
     bz::Label* label = labelOf(row);
     ASSERT_NE(label, nullptr);
