@@ -379,7 +379,8 @@ void Popup_Option::buttonCallback(bz::Ref* sender) {
   lastTag_ = tag;
 
   if (tag >= TAG_LANGUAGE_ROW_0 && tag < TAG_LANGUAGE_ROW_0 + kLanguageRowCnt) {
-    // Rebuilds the hub in the new language; this popup goes with it.
+    // Rebuilds the hub in the new language; this popup goes with it and takes no more presses.
+    leaving_ = true;
     languageChange(languageOfRow(tag - TAG_LANGUAGE_ROW_0));
     return;
   }
@@ -448,6 +449,8 @@ void Popup_Option::loginButtonCallback(bz::Ref* sender) {
   if (optionLock || isClosing() || leaving_ || !onCurrentPage(sender)) return;
   playSound(SOUND_BUTTON);
   if (isNetworkConntect()) {
+    // The switch replaces the hub; until it does, a second press must not start a second login.
+    leaving_ = true;
     guestSaveFileCheck();
   } else {
     popupCommonAdd(this, POPUP_COMMON_TEXT, getText(kTextNoNetwork), POPUP_Z);

@@ -115,5 +115,5 @@ class Popup_Option : public PopupFrame {
   int helpDirection_ = 0;
   bool helpMoving_ = false;
   int facebookLogin_ = -1;
-  bool leaving_ = false;  // the log-out started the change to the title
+  bool leaving_ = false;  // a log-in, log-out or language change is replacing the scene
 };

@@ -177,11 +177,16 @@ TEST_F(OptionPopupTest, LanguagePageListsEveryLanguageInItsOwnScriptAndChangesIt
     EXPECT_EQ(label->getString(), getText(8, order[row]));
   }
 
-  const int savedBefore = persistedInt("saveOption");
+  // The language button itself counted as an option; a row does not.
+  persistedSetInt("saveOption", 0);
   tapPopupButton(popup, Popup_Option::TAG_LANGUAGE_ROW_0 + 1);
   EXPECT_EQ(persistedInt("language"), LANGUAGE_KOREAN + 1);
   EXPECT_EQ(changed, std::vector<int>{LANGUAGE_KOREAN});
-  EXPECT_EQ(persistedInt("saveOption"), savedBefore) << "a language row is not an option";
+  EXPECT_EQ(persistedInt("saveOption"), 0) << "a language row is not an option";
+  // The hub is being rebuilt: a second row before it is gone changes nothing more.
+  tapPopupButton(popup, Popup_Option::TAG_LANGUAGE_ROW_0 + 2);
+  EXPECT_EQ(changed, std::vector<int>{LANGUAGE_KOREAN});
+  EXPECT_EQ(persistedInt("language"), LANGUAGE_KOREAN + 1);
 }
 
 TEST_F(OptionPopupTest, SubPagesStepBackBeforeThePopupCloses) {
@@ -308,6 +313,7 @@ TEST_F(OptionPopupTest, LoginWithoutANetworkSaysSoAndWithOneSwitchesTheAccount) 
   setSceneFactory(SCENE_KIND_HUB, [] { return makeFakeScene(SCENE_KIND_HUB); });
   appInfo.guest = 1;
   fixture.tap(worldCentre(popup->getLoginButton()));
+  fixture.tap(worldCentre(popup->getLoginButton()));  // before the hub is replaced
   EXPECT_EQ(activity->callsTo("facebookLogin").size(), 1u);
   EXPECT_EQ(appInfo.guest, 0);
   EXPECT_TRUE(appInfo.loading_shown);
