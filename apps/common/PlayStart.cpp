@@ -11,9 +11,13 @@
 #include "engine/director/Director.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/scene/Scene.h"
+#include "src/app/AppDelegate.h"
 #include "src/app/SceneKinds.h"
 #include "src/app/SceneSwitch.h"
+#include "src/scenes/hub/RankingScene.h"
+#include "src/scenes/shopresult/ShopResultScene.h"
 #include "src/state/AppState.h"
+#include "src/state/PersistedKeys.h"
 
 #ifdef BRIMZO_HAVE_GAME_SCENE
 #include "src/play/GameScene.h"
@@ -60,19 +64,16 @@ bool playSceneBuiltIn() {
 #endif
 }
 
-bool playStart() {
-#ifdef BRIMZO_HAVE_GAME_SCENE
-  if (!hasSceneFactory(SCENE_KIND_PLAY)) GameScene::registerSceneKind();
-#endif
-#ifdef BRIMZO_HAVE_SCENE_PRESENTATION
-  bz::play::installScenePresentation();
-#endif
-  appInfo.isOfflinePlay = 1;
-  if (hasSceneFactory(SCENE_KIND_PLAY)) return sceneReplace(SCENE_KIND_PLAY, false);
-  bz::Scene* preview = BoardPreview::scene();
-  if (!preview) return false;
-  bz::Director::getInstance()->runWithScene(preview);
-  return true;
+RunnerStartMode runnerStartMode(bool play, const std::string& serverBase) {
+  if (play) return RunnerStartMode::OfflineGame;
+  return serverBase.empty() ? RunnerStartMode::OfflineHub : RunnerStartMode::Online;
+}
+
+bool runnerStart(RunnerStartMode mode) {
+  AppStartOptions options;
+  options.offlinePlay = mode != RunnerStartMode::Online;
+  options.playFirst = mode == RunnerStartMode::OfflineGame;
+  return AppDelegate::shared().applicationDidFinishLaunching(options);
 }
 
 std::string dumpState() {
@@ -118,7 +119,19 @@ std::string dumpState() {
     }
     return out + "\n";
   }
-  std::snprintf(line, sizeof line, "scene kind %d\n", static_cast<int>(appInfo.scene_type));
+  // The other scenes: which one, whether a popup or the overlay holds the buttons, and what the
+  // scene shows of the last game.
+  const int lock = isButtonLock() ? 1 : 0;
+  if (auto* hub = dynamic_cast<RankingScene*>(scene->getChildByTag(SCENE_TAG_HUB))) {
+    std::snprintf(line, sizeof line, "scene hub\nlock %d\noffline %d\npage %d\nplayerRow %d\ncurrentscore %d\n", lock,
+                  appInfo.isOfflinePlay, hub->rankingState, hub->playerRow, persistedInt("currentscore"));
+  } else if (auto* shop = dynamic_cast<ShopResultScene*>(scene->getChildByTag(SCENE_TAG_SHOP_RESULT))) {
+    std::snprintf(line, sizeof line, "scene shop\nlock %d\nview %d\n", lock, shop->viewState);
+  } else if (scene->getChildByTag(SCENE_TAG_TITLE)) {
+    std::snprintf(line, sizeof line, "scene title\nlock %d\n", lock);
+  } else {
+    std::snprintf(line, sizeof line, "scene kind %d\nlock %d\n", static_cast<int>(appInfo.scene_type), lock);
+  }
   return line;
 }
 

@@ -1,18 +1,31 @@
-// Offline play from the command line: the play scene straight away, and after a finished game the
-// next one. While the game scene is not part of the build, the board preview stands in.
+// How the runners start the game, and what their scripts and tests can read of it.
+//
+// A desktop player has no game server to log in to, so the runners start in offline play on the
+// ranking hub (seven characters to beat; play leads through the item shop into a game and back).
+// --play goes straight into a game; a game server (--server) starts online, title first, as the
+// phone does.
 #pragma once
 
 #include <string>
 
-// Registers the play scene kind (when built in), marks the session as offline play and puts the
-// first game on screen. False when no scene could be made.
-bool playStart();
+enum class RunnerStartMode {
+  OfflineHub,   // the default
+  OfflineGame,  // --play
+  Online,       // --server URL
+};
+
+// --play wins over --server: a game at once is always offline.
+RunnerStartMode runnerStartMode(bool play, const std::string& serverBase);
+
+// The application's start-up (after runnerServicesSetUp) for `mode`. False when no first scene
+// could be made.
+bool runnerStart(RunnerStartMode mode);
 
 // Whether the real game scene is part of this build.
 bool playSceneBuiltIn();
 
-// The running game as text: state, clock, score and the board's kinds by cell (see the README's
-// headless section), or the preview's board while no game scene is built in.
+// The running scene as text (see the README's headless section): for a game its state, clock,
+// score and the board's kinds by cell; for the hub, the shop and the title what a script checks.
 std::string dumpState();
 // The running scene's node tree, one node a line, indented by depth.
 std::string dumpTree();

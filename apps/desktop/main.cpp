@@ -14,21 +14,7 @@
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Settings.h"
-#include "src/app/GraphicInfo.h"
-#include "src/app/SceneKinds.h"
-#include "src/app/SceneSwitch.h"
-
-namespace {
-
-constexpr float kContentScale = 2;  // every picture is drawn for 2 pixels per design point
-
-void fitDesign(const bz::Size& frame) {
-  bz::Director* d = bz::Director::getInstance();
-  d->setDesignResolutionSize(DESIGN_WIDTH, DESIGN_HEIGHT, bz::ResolutionPolicy::NoBorder);
-  appGraphicInfoSet(frame, d->getWinSize());
-}
-
-}  // namespace
+#include "src/app/AppDelegate.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -62,10 +48,9 @@ int main(int argc, char** argv) {
   }
 
   bz::Director* director = bz::Director::getInstance();
+  // The application's start-up fits the design to this frame.
   bz::Size drawable = window->drawableSize();
   director->setFrameSize(drawable.width, drawable.height);
-  director->setContentScaleFactor(kContentScale);
-  fitDesign(drawable);
 
   std::shared_ptr<bz::SdlMixerAudio> audio;
   if (!options.noAudio) audio = bz::SdlMixerAudio::open();
@@ -83,26 +68,22 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // The title scene starts the game once it exists; until then (or with --play) a game starts at once.
-  bool started = !options.play && hasSceneFactory(SCENE_KIND_TITLE) ? sceneReplace(SCENE_KIND_TITLE, false)
-                                                                      : playStart();
-  if (!started) {
+  if (!runnerStart(runnerStartMode(options.play, options.serverBase))) {
     std::fprintf(stderr, "brimzo: no scene could be made\n");
     return 1;
   }
-  if (!playSceneBuiltIn()) std::fprintf(stderr, "brimzo: this build has no play scene yet; showing the board preview\n");
 
   bz::DesktopRunner runner(*window, *renderer);
+  // Minimising is the phone's going to the background: the game pauses as it would there. The
+  // window may be closed while minimised, so the settings are written at once.
   runner.setBackgroundHandler([] {
-    bz::Director::getInstance()->pause();
-    bz::Audio::shared().pauseBackgroundMusic();
+    AppDelegate::shared().applicationDidEnterBackground();
     bz::Audio::shared().pauseAllEffects();
     bz::Settings::shared().flush();
   });
   runner.setForegroundHandler([] {
-    bz::Director::getInstance()->resume();
-    bz::Audio::shared().resumeBackgroundMusic();
     bz::Audio::shared().resumeAllEffects();
+    AppDelegate::shared().applicationWillEnterForeground();
   });
   bz::RunConfig rc;
   rc.frames = options.frames;

@@ -25,7 +25,8 @@ namespace {
 const char* kUsage =
     "Usage: brimzo-headless [options] (--script FILE | --bot)\n"
     "\n"
-    "The game with no window: the same scenes on the recording renderer, 1/60 s per frame.\n"
+    "The game with no window: the same scenes on the recording renderer, 1/60 s per frame. It starts\n"
+    "in offline play on the ranking hub.\n"
     "\n"
     "Options:\n"
     "  --help, -h          show this text and exit\n"
@@ -35,7 +36,8 @@ const char* kUsage =
     "  --seed N            srand48(N) before anything is made (default 1)\n"
     "  --data-dir DIR      settings and caches (default: a new folder under $TMPDIR, removed at exit)\n"
     "  --resources DIR     look for pictures and sounds in DIR first (repeatable)\n"
-    "  --server URL        game-server base, e.g. https://127.0.0.1:8443\n"
+    "  --play              start a game at once (offline play) instead of the offline hub\n"
+    "  --server URL        game-server base, e.g. https://127.0.0.1:8443; starts online, title first\n"
     "  --offline           report no network to the game\n"
     "  --no-tutorial       count the tutorial games as played (the first game is a normal one)\n";
 
@@ -58,7 +60,7 @@ int usageError(const std::string& what) {
 int main(int argc, char** argv) {
   std::string scriptPath, dataDir, serverBase;
   std::vector<std::string> resources;
-  bool bot = false, offline = false, skipTutorial = false;
+  bool bot = false, offline = false, skipTutorial = false, play = false;
   long seed = 1;
   double botSeconds = 60;
   for (int i = 1; i < argc; ++i) {
@@ -92,6 +94,8 @@ int main(int argc, char** argv) {
     } else if (a == "--server") {
       if (!value(v)) return usageError("--server needs an address");
       serverBase = v;
+    } else if (a == "--play") {
+      play = true;
     } else if (a == "--offline") {
       offline = true;
     } else if (a == "--no-tutorial") {
@@ -147,7 +151,7 @@ int main(int argc, char** argv) {
     if (!runnerServicesSetUp(setup, error)) {
       std::fprintf(stderr, "brimzo-headless: %s\n", error.c_str());
       result = 1;
-    } else if (!playStart()) {
+    } else if (!runnerStart(runnerStartMode(play, serverBase))) {
       std::fprintf(stderr, "brimzo-headless: no scene could be made\n");
       result = 1;
     } else {

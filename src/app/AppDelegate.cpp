@@ -12,6 +12,7 @@
 #include "src/app/SceneKinds.h"
 #include "src/app/SceneSwitch.h"
 #include "src/bridge/JavaMethods.h"
+#include "src/bridge/RemotePictures.h"
 #include "src/bridge/Social.h"
 #include "src/net/NetGameHooks.h"
 #include "src/net/NetworkManager.h"
@@ -19,12 +20,20 @@
 #include "src/play/GameState.h"
 #include "src/play/presentation/BlockArt.h"
 #include "src/play/presentation/ScenePresentation.h"
+#include "src/scenes/common/PopupCredit.h"
+#include "src/scenes/common/PopupInvite.h"
+#include "src/scenes/common/RankingSlot.h"
+#include "src/scenes/hub/RankingScene.h"
+#include "src/scenes/shopresult/ShopResultScene.h"
+#include "src/scenes/title/TitleScene.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
 #include "src/ui/Loading.h"
 #include "src/ui/PopupCommon.h"
 #include "src/ui/Sound.h"
 #include "src/ui/Text.h"
+#include "src/ui/popups/PopupOption.h"
+#include "src/ui/popups/PopupShop.h"
 
 #ifndef BRIMZO_GAME_VERSION
 #define BRIMZO_GAME_VERSION "1.2.7"
@@ -52,6 +61,15 @@ void screenFit(bz::Director* director) {
 // The hooks that let the lower layers reach the popups, the protocol and the scene switch.
 void layerHooksInstall() {
   popupCommonHooksInstall();
+  shopPopupOpenersInstall();
+  popupInviteHooksInstall();
+  setCreditPopupFactory([]() -> bz::Node* { return Popup_Credit::create([] { optionLock = 0; }); });
+  // Friends' pictures in the ranking rows download themselves and replace their placeholder.
+  setRemotePictureFactory([](const std::string& address, bool save) -> bz::Node* {
+    AsyncSprite* picture = AsyncSprite::create();
+    if (picture) picture->startDownload(address, save);
+    return picture;
+  });
   netHooksInstallGame();
   // A new language rebuilds every screen: the hub is made afresh, and the overlay its first
   // request shows belongs to it rather than to the scene on its way out.
@@ -70,7 +88,10 @@ AppDelegate& AppDelegate::shared() {
 }
 
 void appSceneKindsRegister() {
+  if (!hasSceneFactory(SCENE_KIND_HUB)) RankingScene::registerSceneKind();
+  if (!hasSceneFactory(SCENE_KIND_SHOP_RESULT)) ShopResultScene::registerSceneKind();
   if (!hasSceneFactory(SCENE_KIND_PLAY)) GameScene::registerSceneKind();
+  if (!hasSceneFactory(SCENE_KIND_TITLE)) TitleScene::registerSceneKind();
 }
 
 bool AppDelegate::applicationDidFinishLaunching(const AppStartOptions& options) {
@@ -106,7 +127,7 @@ bool AppDelegate::applicationDidFinishLaunching(const AppStartOptions& options) 
   int first = SCENE_KIND_TITLE;
   if (options.offlinePlay) {
     appInfo.isOfflinePlay = 1;
-    first = SCENE_KIND_PLAY;
+    first = options.playFirst ? SCENE_KIND_PLAY : SCENE_KIND_HUB;
   } else if (loggedIn == 1) {
     appInfo.isOfflinePlay = 0;
     first = SCENE_KIND_HUB;

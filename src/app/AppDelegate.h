@@ -9,11 +9,13 @@
 #include <functional>
 
 struct AppStartOptions {
-  // Offline play straight into a game (the runners' --play): appInfo.isOfflinePlay is set, the
-  // first scene is the play scene and no loading overlay waits for a server answer. Off: the
-  // first scene is the ranking hub when the Java side reports a live social session, else the
-  // title.
+  // Offline play (the desktop runners, which have no game server to log in to):
+  // appInfo.isOfflinePlay is set and no loading overlay waits for a server answer. The first
+  // scene is the ranking hub with its offline ranking. Off: the first scene is the ranking hub
+  // when the Java side reports a live social session, else the title.
   bool offlinePlay = false;
+  // With offlinePlay: a game at once instead of the hub (the runners' --play).
+  bool playFirst = false;
 };
 
 class AppDelegate {
@@ -38,8 +40,8 @@ class AppDelegate {
   bool launched_ = false;
 };
 
-// The scene kinds this build knows, registered with the scene switch. Start-up calls it; each
-// scene module's registration joins here once that module is part of the build.
+// Registers the four scene kinds with the scene switch; a kind that already has a factory (a
+// test's stand-in) keeps it. Start-up calls it.
 void appSceneKindsRegister();
 
 // The pause a running game takes when the application goes to the background or the power key

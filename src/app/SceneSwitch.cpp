@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/base/Log.h"
+#include "engine/base/WeakPtr.h"
 #include "engine/director/Director.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/scene/Scene.h"
@@ -16,6 +17,17 @@ std::array<SceneFactory, SCENE_KIND_LAST + 1>& factories() {
 }
 
 bool validKind(int kind) { return kind >= SCENE_KIND_FIRST && kind <= SCENE_KIND_LAST; }
+
+// The layer last recorded in appInfo.scene_layer: the handle says whether it is alive, the
+// address which record the handle belongs to.
+struct RecordedLayer {
+  bz::WeakPtr<bz::Node> handle;
+  const bz::Node* address = nullptr;
+};
+RecordedLayer& recordedLayer() {
+  static RecordedLayer recorded;
+  return recorded;
+}
 }  // namespace
 
 void setSceneFactory(int kind, SceneFactory factory) {
@@ -58,7 +70,30 @@ void sceneMainLayerRegister(bz::Scene* scene, bz::Node* layer, int kind) {
   if (!scene || !layer) return;
   scene->addChild(layer, 0, sceneTagForKind(kind));
   appInfo.scene_type = kind;
+  sceneLayerSet(layer);
+}
+
+void sceneLayerSet(bz::Node* layer) {
+  RecordedLayer& recorded = recordedLayer();
+  recorded.handle = layer;
+  recorded.address = layer;
   appInfo.scene_layer = layer;
+}
+
+bz::Node* sceneLayerCurrent() {
+  bz::Node* layer = appInfo.scene_layer;
+  if (!layer) return nullptr;
+  RecordedLayer& recorded = recordedLayer();
+  if (layer == recorded.address) {
+    if (recorded.handle.get() == layer) return layer;
+    // The recorded layer is gone and nothing was recorded after it.
+    appInfo.scene_layer = nullptr;
+    recorded.address = nullptr;
+    return nullptr;
+  }
+  // Written directly by a scene that is being initialised: alive now, watched from here on.
+  sceneLayerSet(layer);
+  return layer;
 }
 
 bz::Node* runningSceneLayer() {

@@ -36,6 +36,15 @@ bool sceneReplace(int kind, bool fade);
 // and records `kind` and `layer` as appInfo.scene_type and appInfo.scene_layer.
 void sceneMainLayerRegister(bz::Scene* scene, bz::Node* layer, int kind);
 
+// Records `layer` as appInfo.scene_layer and keeps a weak handle to it, so the record can be
+// checked later: a scene may be built and then freed without ever running (or be freed before
+// its successor is built), and the overlay and the error popup must not land on a freed layer.
+void sceneLayerSet(bz::Node* layer);
+// appInfo.scene_layer while the layer it names is alive. Once that layer is freed the field is
+// cleared and nullptr returned. A layer written into the field directly (rather than through
+// sceneLayerSet) is taken as alive at its first read and watched from then on.
+bz::Node* sceneLayerCurrent();
+
 // The running scene's child with the tag of appInfo.scene_type; nullptr when no scene is running
 // yet, during a transition, or when the kind is not one of the four.
 bz::Node* runningSceneLayer();

@@ -13,6 +13,9 @@
 #include "src/net/NetHooks.h"
 #include "src/net/NetworkManager.h"
 #include "src/play/GameScene.h"
+#include "src/scenes/hub/RankingScene.h"
+#include "src/scenes/shopresult/ShopResultScene.h"
+#include "src/scenes/title/TitleScene.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
 #include "src/ui/Achievement.h"
@@ -40,29 +43,44 @@ std::string cText(std::string_view text) { return std::string(text.substr(0, tex
 
 bool sceneRunning() { return bz::Director::getInstance()->getRunningScene() != nullptr; }
 
+// The main layer of scene kind `kind` as a T, while that kind is current: the running scene's
+// layer under the kind's tag, or, while the new scene is still on its way in (a replace waits for
+// the next frame, a fade for its end), the layer initialised last.
+template <typename T>
+T* currentSceneLayerAs(int kind) {
+  if (appInfo.scene_type != kind) return nullptr;
+  if (T* layer = dynamic_cast<T*>(runningSceneLayer())) return layer;
+  return dynamic_cast<T*>(sceneLayerCurrent());
+}
+
+// Each scene returns to the title through its own routine, which knows whether it is already
+// leaving; a layer of another class (or none) gets a plain replace.
+template <typename T>
+void replaceTitleOf(int kind) {
+  if (T* layer = currentSceneLayerAs<T>(kind)) {
+    layer->replaceTitle();
+  } else {
+    sceneReplace(SCENE_KIND_TITLE, false);
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- account and social network
 
 void sceneReturnToTitle() {
   switch (appInfo.scene_type) {
-    case SCENE_KIND_PLAY: {
-      // The game switches in its next frame. While it fades in, it is not yet the running
-      // scene's child, but it is the layer initialised last.
-      bz::Node* layer = runningSceneLayer();
-      if (!layer) layer = appInfo.scene_layer;
-      if (auto* game = dynamic_cast<GameScene*>(layer)) {
-        game->replaceTitle();
-      } else {
-        sceneReplace(SCENE_KIND_TITLE, false);
-      }
+    case SCENE_KIND_PLAY:
+      replaceTitleOf<GameScene>(SCENE_KIND_PLAY);
       break;
-    }
     case SCENE_KIND_HUB:
+      replaceTitleOf<RankingScene>(SCENE_KIND_HUB);
+      break;
     case SCENE_KIND_SHOP_RESULT:
+      replaceTitleOf<ShopResultScene>(SCENE_KIND_SHOP_RESULT);
+      break;
     case SCENE_KIND_TITLE:
-      // Their routines replace the running scene with a new title at once.
-      sceneReplace(SCENE_KIND_TITLE, false);
+      replaceTitleOf<TitleScene>(SCENE_KIND_TITLE);
       break;
     default:
       break;
@@ -232,14 +250,21 @@ void nativeDayRewardSet(int coin, int day, const int bonus[7]) {
   appUserInfo.day_reward_coin = coin;
   appUserInfo.day_reward_day = day;
   for (int i = 0; i < 7; ++i) todayBonus[i] = bonus ? bonus[i] : 0;
-  if (coin > 0) {
-    if (NetworkCallbackTarget* hub = sceneTargetForKind(SCENE_KIND_HUB)) hub->drawDayReward();
+  if (coin <= 0) return;
+  if (RankingScene* hub = currentSceneLayerAs<RankingScene>(SCENE_KIND_HUB)) {
+    hub->drawDayRewardAndroid();
+  } else if (NetworkCallbackTarget* other = sceneTargetForKind(SCENE_KIND_HUB)) {
+    other->drawDayReward();
   }
 }
 
 void nativeMessageCntSet(int msgCnt) {
   appUserInfo.msg_cnt = msgCnt;
-  if (NetworkCallbackTarget* hub = sceneTargetForKind(SCENE_KIND_HUB)) hub->drawMailCount();
+  if (RankingScene* hub = currentSceneLayerAs<RankingScene>(SCENE_KIND_HUB)) {
+    hub->drawMailCountAndroid();
+  } else if (NetworkCallbackTarget* other = sceneTargetForKind(SCENE_KIND_HUB)) {
+    other->drawMailCount();
+  }
 }
 
 void nativeInappSet(int inappYn) {

@@ -444,7 +444,10 @@ void GameScene::levelCalc() {
   getScoreReult = 0;
   isScoreReported = false;
   isLevelCalcDone = true;
-  if (isNetworkConntect()) {
+  if (appInfo.isOfflinePlay) {
+    // Offline there is no server to report to (the hub ranks the stored score); a request would
+    // only end in the network error popup over the hub.
+  } else if (isNetworkConntect()) {
     packetRequest(PacketType_score);
   } else {
     appInfo.network_error_shown = 1;

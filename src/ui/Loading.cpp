@@ -81,7 +81,7 @@ void loadingAdd() {
   if (appInfo.scene_type < SCENE_KIND_FIRST) return;
 
   bz::Node* target = runningSceneLayer();
-  if (!target || appInfo.overlay_on_layer) target = appInfo.scene_layer;
+  if (!target || appInfo.overlay_on_layer) target = sceneLayerCurrent();
   appInfo.overlay_on_layer = 0;
   if (!target) {
     bz::log("loadingAdd: no scene layer to show the overlay on");

@@ -298,7 +298,7 @@ Popup_Common* popupCommonAdd(bz::Node* layer, int kind, const char* text, int zO
 void networkErrorPopupAdd() {
   if (appInfo.loading_shown) loadingRemove();
   bz::Node* target = runningSceneLayer();
-  if (!target || appInfo.overlay_on_layer) target = appInfo.scene_layer;
+  if (!target || appInfo.overlay_on_layer) target = sceneLayerCurrent();
   appInfo.overlay_on_layer = 0;
   if (appInfo.scene_type < SCENE_KIND_FIRST) return;
   if (!target) {

@@ -190,7 +190,7 @@ TEST_F(AppDelegateTest, LanguageChangeRebuildsIntoTheHub) {
 }
 
 TEST_F(AppDelegateTest, WithoutAFirstSceneStartUpFailsButLeavesTheHooksInPlace) {
-  setSceneFactory(SCENE_KIND_TITLE, nullptr);
+  setSceneFactory(SCENE_KIND_TITLE, []() -> bz::Scene* { return nullptr; });
   EXPECT_FALSE(launch());
   EXPECT_EQ(fixture.director().getRunningScene(), nullptr);
   EXPECT_FALSE(appInfo.loading_shown);
@@ -202,7 +202,7 @@ class AppGameLifecycleTest : public AppDelegateTest {
  protected:
   GameScene* startOfflineGame() {
     persistedSetInt("playcnt", 5);  // no tutorial
-    if (!launch({true})) return nullptr;
+    if (!launch({true, true})) return nullptr;
     setPlayPresentationFactory(nullptr);
     fixture.step();
     return game();

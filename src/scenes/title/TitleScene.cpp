@@ -70,7 +70,7 @@ bool TitleScene::init() {
   setKeypadEnabled(true);
   scheduleUpdate();
 
-  appInfo.scene_layer = this;
+  sceneLayerSet(this);
   appInfo.scene_type = SCENE_KIND_TITLE;
   const bz::Size win = bz::Director::getInstance()->getWinSize();
   appGraphicInfo.winSize = win;

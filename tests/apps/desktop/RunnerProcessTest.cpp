@@ -75,7 +75,7 @@ int field(const std::string& dump, const std::string& name, size_t from = 0) {
 }
 
 TEST(HeadlessRunner, ADraggedRunScoresAndTheSeedFixesTheBoard) {
-  Output first = headless("frames 240\ndump state\n", "--seed 5 --no-tutorial");
+  Output first = headless("frames 240\ndump state\n", "--seed 5 --no-tutorial --play");
   ASSERT_EQ(first.status, 0) << first.text;
   ASSERT_NE(first.text.find("scene play"), std::string::npos) << first.text;
   EXPECT_EQ(field(first.text, "state"), 2) << first.text;  // playing, after ready/go
@@ -91,15 +91,37 @@ TEST(HeadlessRunner, ADraggedRunScoresAndTheSeedFixesTheBoard) {
   auto x = [](int c) { return std::to_string(1 + 26.5 + 53 * c); };
   std::string drag = "frames 240\ndown " + x(col) + " 69.5\nframes 2\nmove " + x(col + 1) +
                      " 69.5\nframes 2\nup " + x(col + 1) + " 69.5\nframes 120\ndump state\n";
-  Output played = headless(drag, "--seed 5 --no-tutorial");
+  Output played = headless(drag, "--seed 5 --no-tutorial --play");
   ASSERT_EQ(played.status, 0) << played.text;
   EXPECT_GT(field(played.text, "score"), 0) << played.text;
   EXPECT_NE(board(played.text), b);
 
-  Output again = headless("frames 240\ndump state\n", "--seed 5 --no-tutorial");
+  Output again = headless("frames 240\ndump state\n", "--seed 5 --no-tutorial --play");
   EXPECT_EQ(board(again.text), b);
-  Output other = headless("frames 240\ndump state\n", "--seed 6 --no-tutorial");
+  Output other = headless("frames 240\ndump state\n", "--seed 6 --no-tutorial --play");
   EXPECT_NE(board(other.text), b);
+}
+
+TEST(HeadlessRunner, StartsOfflineOnTheHubOnlineOnTheTitleAndWithPlayInAGame) {
+  struct Case {
+    const char* args;
+    const char* scene;
+    int offline;
+  };
+  // Nothing listens on port 1: the online start still comes up on the title.
+  for (const Case& c : {Case{"", "scene hub", 1}, Case{"--server https://127.0.0.1:1", "scene title", 0},
+                        Case{"--play --server https://127.0.0.1:1", "scene play", 1}}) {
+    SCOPED_TRACE(c.args);
+    Output o = headless("frames 30\ndump state\n", std::string("--seed 3 --no-tutorial ") + c.args);
+    ASSERT_EQ(o.status, 0) << o.text;
+    EXPECT_NE(o.text.find(std::string("\n") + c.scene + "\n"), std::string::npos) << o.text;
+    if (c.offline) {
+      EXPECT_EQ(o.text.find("net: "), std::string::npos) << "offline play asks no server:\n" << o.text;
+    }
+  }
+  Output hub = headless("frames 30\ndump state\n", "--seed 3");
+  EXPECT_EQ(field(hub.text, "offline"), 1) << hub.text;
+  EXPECT_EQ(field(hub.text, "playerRow"), 8) << "a new player ranks below the seven characters:\n" << hub.text;
 }
 
 TEST(HeadlessRunner, ScriptErrorsAndBadOptionsAreReportedNotFatal) {
