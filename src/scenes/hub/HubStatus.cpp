@@ -3,6 +3,7 @@
 //
 // The countdowns keep their elapsed time in appInfo (life_timer, rank_timer, ticket_timer), so the
 // hub and the item shop continue the same count; every answer with new times resets them.
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/base/Log.h"
@@ -59,6 +60,14 @@ int digitCount(int64_t v) {
     ++n;
   }
   return n;
+}
+
+// Whole seconds of a remaining time. The server's counts may be as large as an int32 holds, where
+// a float cast would overflow; they are worked out in double and kept in range.
+int wholeSeconds(double seconds) {
+  if (!(seconds > static_cast<double>(INT32_MIN))) return INT32_MIN;
+  if (seconds >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+  return static_cast<int>(seconds);
 }
 
 int64_t power10(int e) {
@@ -151,7 +160,7 @@ void RankingScene::heartSpriteSet(float dt) {
     const float t = appInfo.ticket_timer;
     appInfo.ticket_timer += dt;
     ticketTime->removeAllChildren();
-    heartTicketRemainTimeMake(ticketTime, static_cast<int32_t>(static_cast<float>(appUserInfo.remain_due_sec) - t));
+    heartTicketRemainTimeMake(ticketTime, wholeSeconds(static_cast<double>(appUserInfo.remain_due_sec) - t));
     ticketIcon->setVisible(true);
     ticketTime->setVisible(true);
   }
@@ -160,10 +169,11 @@ void RankingScene::heartSpriteSet(float dt) {
     appInfo.life_timer += dt;
     timerBox->setVisible(true);
     timerColon->setVisible(true);
-    lifeRemainSec = static_cast<float>(appUserInfo.remain_life_sec) - appInfo.life_timer;
-    if (lifeRemainSec < 0) lifeRemainSec = 0;
-    if (lifeRemainSec == 0) appInfo.life_timer_done = 1;
-    const int s = static_cast<int>(lifeRemainSec);
+    double remain = static_cast<double>(appUserInfo.remain_life_sec) - appInfo.life_timer;
+    if (remain < 0) remain = 0;
+    lifeRemainSec = static_cast<float>(remain);
+    if (remain == 0) appInfo.life_timer_done = 1;
+    const int s = wholeSeconds(remain);
     const int shown[4] = {s / 600, (s / 60) % 10, (s % 60) / 10, s % 10};
     for (int i = 0; i < 4; ++i) {
       hubDigitSet(timerDigits[i], shown[i]);
@@ -311,7 +321,7 @@ void RankingScene::rankRemainTimeInit() {
 void RankingScene::rankRemainTimeSet(float dt) {
   if (!tourDigits[0]) return;
   appInfo.rank_timer += dt;
-  int s = static_cast<int>(static_cast<float>(appUserInfo.remain_next_rank_sec) - appInfo.rank_timer);
+  int s = wholeSeconds(static_cast<double>(appUserInfo.remain_next_rank_sec) - appInfo.rank_timer);
   if (s < 0) s = 0;
   const int hours = s / 3600 % 24;
   const int minutes = s / 60 % 60;

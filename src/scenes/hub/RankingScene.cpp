@@ -40,6 +40,7 @@ constexpr int kTextFreeCoins = 61;
 constexpr int kTextGuestPanel = 89;
 constexpr float kPressScale = 1.2f;
 constexpr float kPressSeconds = 0.1f;
+constexpr int kPressActionTag = 7001;
 constexpr float kCloudSeconds = 20.f;
 constexpr int kStarCnt = 20;
 constexpr float kTallScreenHeight = 568;
@@ -66,8 +67,6 @@ bz::Scene* RankingScene::scene() {
   if (!layer) return s;
   layer->setScale(appGraphicInfo.fitScale);
   sceneMainLayerRegister(s, layer, SCENE_KIND_HUB);
-  // The cover sits on the scene itself, above the scaled hub.
-  if (layer->titleCover) s->addChild(layer->titleCover, kTitleCoverZ);
   return s;
 }
 
@@ -87,13 +86,12 @@ RankingScene* RankingScene::create() {
 RankingScene::~RankingScene() {
   if (appInfo.isOfflinePlay) removeBanner = 1;
   if (appInfo.scene_layer == this) appInfo.scene_layer = nullptr;
-  if (titleCover) titleCover->release();
 }
 
 bool RankingScene::init() {
   achieveCheck();
   setKeypadEnabled(true);
-  appInfo.scene_layer = this;
+  sceneLayerSet(this);
   if (appInfo.isOfflinePlay) {
     showAdMob(true);
     removeBanner = 0;
@@ -132,12 +130,13 @@ bool RankingScene::init() {
   scrollLayer->setPosition(kScrollRect.origin);
   listLayer->addChild(scrollLayer, 0);
 
-  // Kept until the scene adds it (scene()); released with the hub.
+  // On the hub itself: the loading animation (z 100), the notice (55) and the network error
+  // (99) land on this layer too and must stay visible above the cover.
   titleCover = uiSpriteGet(UI_TITLE_BACKGROUND);
-  titleCover->retain();
   titleCover->setScale(1.18f);
   titleCover->setAnchorPoint({0.5f, 0.5f});
   titleCover->setPosition(sceneSize.width / 2, sceneSize.height / 2);
+  addChild(titleCover, kTitleCoverZ);
 
   if (!appInfo.isOfflinePlay) achieveSet(ACHIEVE_CONNECT_SOCIAL);
 
@@ -160,7 +159,8 @@ bool RankingScene::init() {
     setRankingState(RANKING_STATE_WEEKLY);
   }
 
-  if (appInfo.notice_pending) {
+  // Offline play asks the server nothing; the notice waits for the first online hub.
+  if (appInfo.notice_pending && !appInfo.isOfflinePlay) {
     appInfo.notice_pending = 0;
     packetRequest(PacketType_notice);
   }
@@ -203,7 +203,6 @@ void RankingScene::buildBackground() {
     const bz::Size cloudSize = spriteSize(clouds[k]);
     if (k == 0 && cloudSize.width > 0) clouds[k]->setScale(w / cloudSize.width);
     if (k > 0) clouds[k]->setScale(clouds[0]->getScale());
-    clouds[k]->setAnchorPoint({0, 0});
     bgLayer->addChild(clouds[k], 2);
   }
   cloudReset();
@@ -391,6 +390,9 @@ void RankingScene::rankingMenuButtonClick(bz::Ref* sender) {
   if (isButtonLock() || !loadingComplete()) return;
   auto* button = dynamic_cast<bz::Node*>(sender);
   if (!button) return;
+  // Last week's buttons keep their menu enabled: a second tap while the first still bounces
+  // would run the action twice (two invites, two posts).
+  if (button->getActionByTag(kPressActionTag)) return;
   pressedTag = button->getTag();
   if (pressedTag == HUB_TAG_WEEK_BACK || pressedTag == HUB_TAG_WEEK_SHARE) {
     bz::log("????");
@@ -399,15 +401,18 @@ void RankingScene::rankingMenuButtonClick(bz::Ref* sender) {
   }
   pressedButton = button;
   playSound(SOUND_BUTTON);
+  bz::Action* press;
   if (pressedTag == HUB_TAG_PLAY) {
-    button->runAction(bz::Sequence::create(bz::ScaleTo::create(kPressSeconds, playBaseScale * kPressScale),
-                                           bz::ScaleTo::create(kPressSeconds, playBaseScale),
-                                           bz::CallFunc::create(this, &RankingScene::gameStartCallback)));
+    press = bz::Sequence::create(bz::ScaleTo::create(kPressSeconds, playBaseScale * kPressScale),
+                                 bz::ScaleTo::create(kPressSeconds, playBaseScale),
+                                 bz::CallFunc::create(this, &RankingScene::gameStartCallback));
   } else {
-    button->runAction(bz::Sequence::create(bz::ScaleTo::create(kPressSeconds, kPressScale),
-                                           bz::ScaleTo::create(kPressSeconds, 1.f),
-                                           bz::CallFunc::create(this, &RankingScene::rankingMenuButtonCallback)));
+    press = bz::Sequence::create(bz::ScaleTo::create(kPressSeconds, kPressScale),
+                                 bz::ScaleTo::create(kPressSeconds, 1.f),
+                                 bz::CallFunc::create(this, &RankingScene::rankingMenuButtonCallback));
   }
+  press->setTag(kPressActionTag);
+  button->runAction(press);
 }
 
 void RankingScene::reenableMenu() {

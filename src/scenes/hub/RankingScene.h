@@ -122,7 +122,7 @@ class RankingScene : public bz::Layer, public NetworkCallbackTarget {
 
   // ---- fields ----
   bz::Size sceneSize;
-  bz::Node* bgLayer = nullptr;  // children of this layer (the cover: of the scene)
+  bz::Node* bgLayer = nullptr;  // children of this layer, as is the cover
   bz::Node* listLayer = nullptr;
   bz::Node* buttonLayer = nullptr;
   ScrollLayer* scrollLayer = nullptr;

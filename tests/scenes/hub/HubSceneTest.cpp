@@ -7,6 +7,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "src/net/NetHooks.h"
 #include "src/net/PacketType.h"
 #include "src/ui/Loading.h"
 #include "src/app/SceneKinds.h"
@@ -48,6 +49,28 @@ TEST_F(HubTest, OnlineConstructionAsksForTheRankAndCoversUntilTheDataIsBack) {
   fixture.step();
   EXPECT_FALSE(h->titleCover->isVisible());
   EXPECT_EQ(h->rankingState, RANKING_STATE_WEEKLY);
+}
+
+// The cover hides the hub while the data loads, but what the player must see meanwhile (the
+// loading animation, and the network error when loading hangs) is drawn above it.
+TEST_F(HubTest, LoadingAndTheNetworkErrorShowAboveTheTitleCover) {
+  online();
+  appInfo.scene_type = SCENE_KIND_TITLE;  // coming from the title, as after a login
+  netHooks().loadingAdd = [] { loadingAdd(); };
+  netHooks().loadingRemove = [] { loadingRemove(); };
+  netHooks().networkErrorPopupAdd = [] { networkErrorPopupAdd(); };
+  RankingScene* h = start();
+  fixture.step();
+  const int cover = fixture.drawIndexOf(h->titleCover);
+  ASSERT_NE(cover, -1);
+  ASSERT_NE(appInfo.loading_layer, nullptr);
+  EXPECT_GT(firstDrawIndexUnder(fixture, appInfo.loading_layer), cover);
+  fixture.stepSeconds(61.f);
+  auto popups = popupsOf<Popup_Common>();
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(popups[0]->getKind(), POPUP_COMMON_NETWORK_ERROR);
+  EXPECT_TRUE(h->titleCover->isVisible());
+  EXPECT_GT(firstDrawIndexUnder(fixture, popups[0]), fixture.drawIndexOf(h->titleCover));
 }
 
 TEST_F(HubTest, GuestConstructionAsksForDataInfo) {
@@ -343,6 +366,24 @@ TEST_F(HubTest, LastWeeksBackButtonInvitesUnlessGuest) {
     EXPECT_EQ(h->rankingState, RANKING_STATE_WEEKLY);
     EXPECT_EQ(popupsOf<Popup_Invite>().size(), guest ? 0u : 1u);
   }
+}
+
+TEST_F(HubTest, LastWeeksButtonsActOnceForADoubleTap) {
+  online();
+  appUserInfo.last_rank_loaded = 1;
+  appInfo.last_week_rank = 2;
+  RankingScene* h = start();
+  unlock();
+  h->rankingMenuButtonClick(h->buttons[HUB_TAG_WEEK_SHARE]);
+  h->rankingMenuButtonClick(h->buttons[HUB_TAG_WEEK_SHARE]);
+  fixture.stepSeconds(0.3f);
+  EXPECT_EQ(javaCalls("sendPublishFeed"), 1);
+  loadingRemove();
+  h->rankingMenuButtonClick(h->buttons[HUB_TAG_WEEK_BACK]);
+  fixture.step();
+  h->rankingMenuButtonClick(h->buttons[HUB_TAG_WEEK_BACK]);
+  fixture.stepSeconds(0.3f);
+  EXPECT_EQ(popupsOf<Popup_Invite>().size(), 1u);
 }
 
 TEST_F(HubTest, GuestsLastWeekWithoutEntriesShowsThreeEmptyRows) {

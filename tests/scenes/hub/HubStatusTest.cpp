@@ -1,5 +1,6 @@
 // The hub's status displays: wobblets and their countdown, coins, level, the tournament clock and
 // the daily check-in board.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -170,7 +171,9 @@ TEST_F(HubStatusTest, TournamentClock) {
   };
   for (const Case& c : {Case{7 * 86400 + 1, 0.f, {7, 0, 0, 0, 0, 0, 1}},
                         Case{86400 + 3600 * 13 + 60 * 42 + 7, 0.5f, {1, 1, 3, 4, 2, 0, 6}},
-                        Case{10, 20.f, {0, 0, 0, 0, 0, 0, 0}}}) {
+                        Case{10, 20.f, {0, 0, 0, 0, 0, 0, 0}},
+                        // The largest count the server can send: 24855 days 3:14:07, last day digit.
+                        Case{INT32_MAX, 0.f, {5, 0, 3, 1, 4, 0, 7}}}) {
     SCOPED_TRACE(c.remain);
     TearDown();
     SetUp();

@@ -125,6 +125,16 @@ std::string firstLabelText(const bz::Node* node) {
   return "";
 }
 
+int firstDrawIndexUnder(const bz::HeadlessFixture& fixture, const bz::Node* node) {
+  if (!node) return -1;
+  int first = fixture.drawIndexOf(node);
+  for (const bz::Node* child : node->getChildren()) {
+    const int at = firstDrawIndexUnder(fixture, child);
+    if (at >= 0 && (first < 0 || at < first)) first = at;
+  }
+  return first;
+}
+
 int shownDigit(const bz::Sprite* digit) {
   const bz::Rect zero = uiRectGet(UI_NUM_DIGIT_0);
   return static_cast<int>((digit->getTextureRect().origin.x - zero.origin.x) / 29.f + 0.5f);

@@ -52,6 +52,8 @@ class HubTest : public ::testing::Test {
 bool showsPicture(const bz::Node* node, const char* file);
 // The text of the first label under `node` (depth first), "" when there is none.
 std::string firstLabelText(const bz::Node* node);
+// The first quad drawn by `node` or anything under it in the fixture's last frame; -1 when none.
+int firstDrawIndexUnder(const bz::HeadlessFixture& fixture, const bz::Node* node);
 // The digit a digit-strip sprite shows.
 int shownDigit(const bz::Sprite* digit);
 
