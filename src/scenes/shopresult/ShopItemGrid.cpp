@@ -52,6 +52,15 @@ bool ShopResultScene::itemLocked(int t) const {
   return !item || appUserInfo.lv < item->min_lv;
 }
 
+// The free item is still in one of the slots (the player may have taken it out again).
+bool ShopResultScene::freeItemChosen() const {
+  if (!appUserInfo.free_item) return false;
+  for (int32_t v : appUserInfo.select_item) {
+    if (v == appUserInfo.free_item_index + 1) return true;
+  }
+  return false;
+}
+
 void ShopResultScene::buildItemGrid() {
   const float w = winSize.width;
   for (int& s : slotItem) s = -1;

@@ -138,7 +138,7 @@ bool ShopResultScene::init() {
   if (winSize.width <= 0 || winSize.height <= 0) winSize = bz::Size(DESIGN_WIDTH, DESIGN_HEIGHT);
   setKeypadEnabled(true);
   setTouchEnabled(true);
-  appInfo.scene_layer = this;
+  sceneLayerSet(this);
   appInfo.scene_type = SCENE_KIND_SHOP_RESULT;
 
   bgLayer = bz::Node::create();
@@ -231,8 +231,10 @@ void ShopResultScene::buildBackground() {
   topMenu->addChild(wobbletPlus);
   addChild(topMenu, kTopMenuZ, UI_LOCKABLE_MENU_TAG);
   if (!appInfo.isOfflinePlay) {
-    addChild(uiAt(103, w - 115, h - 44), kTopMenuZ);
-    addChild(uiAt(104, w - 124, h - 44), kTopMenuZ + 1);
+    // The level box and its star sit between the experience bar (z 0) and the level digits
+    // (z 2) of the background layer, as on the hub; above them they would hide the level.
+    bgLayer->addChild(uiAt(103, w - 115, h - 44), 1);
+    bgLayer->addChild(uiAt(104, w - 124, h - 44), 1);
     wobbletPlus->setVisible(false);
   } else {
     coinPlus->setVisible(false);
@@ -355,6 +357,10 @@ void ShopResultScene::showShopView() {
       for (int s = 0; s < SHOP_SLOT_CNT; ++s) shown = shown || slotItem[s] == t;
       if (wanted[i] > 0 && wanted[i] <= SHOP_ITEM_CNT && !shown) pressItemByCode(t);
     }
+  } else {
+    // Offline nothing can be bought: a choice left from online play would be priced against
+    // coins the player does not have here (and handed to the game unpaid).
+    ITEM_setSelectItemFree();
   }
   replaying = false;
 }
@@ -511,9 +517,18 @@ void ShopResultScene::gameStartCallback() {
 void ShopResultScene::callfunc_network(int packetType, int state) {
   switch (packetType) {
     case PacketType_setGame:
-      if (state != 0 || leaving) return;
-      // The free use is spent only by a game that really starts.
-      if (appUserInfo.free_item) {
+      if (leaving) return;
+      if (state != 0) {
+        // The server would not start this game: give the shop back instead of leaving every
+        // menu locked with no way to try again.
+        if (gameStarting) {
+          gameStarting = false;
+          lockAllMenus(true);
+        }
+        return;
+      }
+      // The free use is spent only by a game that really starts with the free item in a slot.
+      if (freeItemChosen()) {
         ITEM_spendFreeItem();
         persistedFlush();
       }
@@ -569,7 +584,7 @@ void ShopResultScene::update(float dt) {
 }
 
 void ShopResultScene::onKeyBackClicked() {
-  if (isButtonLock() || !frameSeen || viewTime < kBackKeyAfter || leaving || gameStarting) return;
+  if (isButtonLock() || !frameSeen || viewTime < kBackKeyAfter || leaving) return;
   if (viewState == SHOP_VIEW_SHOP || (viewState == SHOP_VIEW_RESULT && viewTime > kResultBackKeyAfter)) {
     playSound(SOUND_BUTTON);
     sceneSwitch(SCENE_KIND_HUB, false);

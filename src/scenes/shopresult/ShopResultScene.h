@@ -215,6 +215,7 @@ class ShopResultScene : public bz::Layer, public NetworkCallbackTarget {
   void showShopView();
   void itemSlotsApply(const int before[SHOP_SLOT_CNT]);
   bool itemLocked(int t) const;
+  bool freeItemChosen() const;
   void lockAllMenus(bool enabled);
   void sceneSwitch(int kind, bool fade);
   void celebrationPieces(bz::Node* layer, float raysY);

@@ -122,6 +122,18 @@ TEST_F(ShopResultTest, OfflineItemsAskForALogInAndPlayStartsAtOnce) {
   EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(ShopResultTest, OfflineAChoiceLeftFromOnlinePlayNeitherBlocksNorFollowsTheGame) {
+  appInfo.isOfflinePlay = 1;
+  appUserInfo.coin = 0;
+  appUserInfo.select_item[0] = 2;
+  appUserInfo.select_item[1] = 5;
+  ShopResultScene* s = start(SHOP_VIEW_SHOP);
+  expectSlots(s, -1, -1, -1);
+  s->gameStart(s->playButton);
+  EXPECT_TRUE(commonPopups().empty());
+  EXPECT_EQ(runningKind(), SCENE_KIND_PLAY);
+}
+
 // ---------------------------------------------------------------- free first use
 
 TEST_F(ShopResultTest, AFreeItemIsOfferedAloneCostsNothingAndIsSpentOnlyByAStartedGame) {
@@ -164,6 +176,23 @@ TEST_F(ShopResultTest, AStartRefusedForWantOfWobbletsKeepsTheFreeUse) {
   wait(0.5f);
   s->gameStart(s->playButton);
   wait(0.5f);
+  EXPECT_EQ(persistedInt(itemOpenKey(2)), 0);
+}
+
+TEST_F(ShopResultTest, AFreeItemTakenOutOfItsSlotStaysFreeForALaterGame) {
+  appUserInfo.lv = 3;
+  appUserInfo.exp_percent = 0;
+  persistedSetInt(itemOpenKey(2), 0);
+  ShopResultScene* s = start(SHOP_VIEW_SHOP);
+  commonPopups()[0]->closePopup();
+  wait(0.5f);
+  tapItem(2);  // out again
+  tapItem(0);
+  expectSlots(s, 0, -1, -1);
+  s->gameStart(s->playButton);
+  wait(1.5f);
+  ASSERT_EQ(sentCount("PacketType_setGame"), 1);
+  s->callfunc_network(PacketType_setGame, 0);
   EXPECT_EQ(persistedInt(itemOpenKey(2)), 0);
 }
 
@@ -371,6 +400,28 @@ TEST_F(ShopResultTest, TheBackKeyWaitsSixTenthsOfASecondAndIsHeldByPopups) {
   EXPECT_NE(scene(), nullptr);
   commonPopups()[0]->closePopup();
   wait(0.5f);
+  fixture.backKey();
+  EXPECT_EQ(runningKind(), SCENE_KIND_HUB);
+}
+
+TEST_F(ShopResultTest, AStartTheServerRefusesGivesTheShopBack) {
+  ShopResultScene* s = start(SHOP_VIEW_SHOP);
+  s->gameStart(s->playButton);
+  wait(1.5f);
+  ASSERT_EQ(sentCount("PacketType_setGame"), 1);
+  NetworkManager::getInstance()->callbackNetwork(PacketType_setGame, R"({"RESULT":{"state":1}})");
+  EXPECT_FALSE(s->gameStarting);
+  EXPECT_TRUE(dynamic_cast<bz::Menu*>(s->playButton->getParent())->isEnabled());
+  EXPECT_TRUE(dynamic_cast<bz::Menu*>(s->itemButtons[0]->getParent())->isEnabled());
+  EXPECT_FALSE(s->itemButtons[5]->isEnabled());  // still locked by level
+  wait(0.2f);
+  EXPECT_TRUE(s->fullHearts[2]->isVisible());  // the wobblet was not spent
+
+  // The player can try again, or leave by the back key.
+  ASSERT_TRUE(fixture.tap(s->playButton->convertToWorldSpaceAR({0, 0})));
+  wait(1.5f);
+  EXPECT_EQ(sentCount("PacketType_setGame"), 2);
+  NetworkManager::getInstance()->callbackNetwork(PacketType_setGame, R"({"RESULT":{"state":1}})");
   fixture.backKey();
   EXPECT_EQ(runningKind(), SCENE_KIND_HUB);
 }
