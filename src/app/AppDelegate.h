@@ -50,8 +50,9 @@ void appSceneKindsRegister();
 bool appGamePauseIfAllowed();
 
 // The engine's drawing surface: the first call sets the frame size and starts the application;
-// later calls (the surface was recreated) only record the new size. Whether a surface exists
-// decides whether the activity's resume reaches the foreground handler.
+// later calls (the surface was recreated) leave the frame size and the screen fit as they were,
+// since the textures live in our renderer and survive it. Whether a surface exists decides
+// whether the activity's resume reaches the foreground handler.
 void appSurfaceCreated(int widthPixels, int heightPixels);
 bool appHasSurface();
 

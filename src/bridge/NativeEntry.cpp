@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int kLikeAchievement = 2;
+constexpr size_t kMaxProductId = 255;
 
 // Text for a fixed field where a cut value would be a wrong value rather than a shorter one:
 // copied whole, or refused (the field is emptied) with a log line naming only the field.
@@ -88,6 +89,7 @@ void sceneReturnToTitle() {
 }
 
 void nativeSetFacebookInfo(std::string_view id, std::string_view name) {
+  // Ready only with an id: a refused or empty one would send requests for nobody.
   wholeTextCopy(appInfo.social_id, id, "social id");
   boundedTextCopy(appInfo.social_name, name);
   appInfo.social_ready = appInfo.social_id[0] != '\0';
@@ -292,7 +294,14 @@ void nativeSetReceipt(std::string_view receipt) {
 }
 
 void nativeSetProductId(std::string_view productId) {
-  persistedSetText("product_id", cText(productId).substr(0, 255));
+  // The receipt request names the product bought: a cut id would name another one (or none), so
+  // an id that does not fit is refused and the stored one is emptied rather than left stale.
+  std::string id = cText(productId);
+  if (id.size() > kMaxProductId) {
+    bz::log("product id of %zu bytes refused", id.size());
+    id.clear();
+  }
+  persistedSetText("product_id", id);
   persistedFlush();
 }
 

@@ -62,6 +62,18 @@ bz::Texture2D* pictureTexture(const uint8_t* data, size_t size, const std::strin
   return bz::TextureCache::shared().addImage(image, key);
 }
 
+// The cached picture `fileName` through the texture cache; null when the file cannot be read or
+// is not a picture.
+bz::Texture2D* cachedPictureTexture(const std::string& fileName) {
+  const std::string full = remotePictureCachePath(fileName);
+  bz::TextureCache& cache = bz::TextureCache::shared();
+  bz::Texture2D* texture = cache.textureForKey(full);
+  if (texture && !cache.isPlaceholder(full)) return texture;
+  std::vector<uint8_t> bytes;
+  if (!bz::FileUtils::readFile(full, bytes)) return nullptr;
+  return pictureTexture(bytes.data(), bytes.size(), full);
+}
+
 }  // namespace
 
 bz::Sprite* remotePicturePlaceholder() {
@@ -105,8 +117,12 @@ void AsyncSprite::startDownload(const std::string& address, bool saveFlag) {
     if (!fileName.empty()) {
       path = remotePictureCachePath(fileName);
       if (exists(path)) {
-        show(getSprite(fileName));
-        return;
+        // A file that no longer decodes (a cut transfer, a portal page answered with 200) would
+        // keep the placeholder for good, since the cache is never cleared: fetch it again.
+        if (bz::Texture2D* cached = cachedPictureTexture(fileName)) {
+          show(bz::Sprite::createWithTexture(cached));
+          return;
+        }
       }
     }
   }
@@ -158,14 +174,7 @@ void AsyncSprite::pictureArrived(long status, const std::vector<uint8_t>& body) 
 }
 
 bz::Sprite* AsyncSprite::getSprite(const std::string& fileName) {
-  const std::string full = remotePictureCachePath(fileName);
-  bz::TextureCache& cache = bz::TextureCache::shared();
-  bz::Texture2D* texture = cache.textureForKey(full);
-  if (!texture || cache.isPlaceholder(full)) {
-    std::vector<uint8_t> bytes;
-    texture = nullptr;
-    if (bz::FileUtils::readFile(full, bytes)) texture = pictureTexture(bytes.data(), bytes.size(), full);
-  }
+  bz::Texture2D* texture = cachedPictureTexture(fileName);
   return texture ? bz::Sprite::createWithTexture(texture) : remotePicturePlaceholder();
 }
 
@@ -244,9 +253,8 @@ bz::Sprite* rankImageSprite(const char* id) {
 }
 
 bool bitmapQuorpSet(int32_t width, int32_t height, const uint8_t* pixels, size_t available) {
-  bitmapQuorp.pixels.clear();
-  bitmapQuorp.width = width;
-  bitmapQuorp.height = height;
+  // A refused bitmap leaves an empty record (0 x 0), so its size never promises pixels it lacks.
+  bitmapQuorp = BitmapQuorp{};
   if (width > kMaxBitmapSide || height > kMaxBitmapSide) {
     bz::log("bitmap %d x %d refused", width, height);
     return false;
@@ -256,6 +264,8 @@ bool bitmapQuorpSet(int32_t width, int32_t height, const uint8_t* pixels, size_t
     if (bytes > 0) bz::log("bitmap %d x %d: %zu bytes delivered, nothing kept", width, height, available);
     return false;
   }
+  bitmapQuorp.width = width;
+  bitmapQuorp.height = height;
   bitmapQuorp.pixels.resize(static_cast<size_t>(bytes));
   for (size_t i = 0; i < bitmapQuorp.pixels.size(); i += 4) {
     uint32_t word = static_cast<uint32_t>(pixels[i]) | static_cast<uint32_t>(pixels[i + 1]) << 8 |

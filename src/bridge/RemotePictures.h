@@ -41,8 +41,9 @@ class AsyncSprite : public bz::Node {
   static AsyncSprite* create();
 
   // An empty address keeps the placeholder. With `save`, a picture already in the cache shows at
-  // once and nothing is sent; otherwise one GET goes out (this sprite is kept alive until it
-  // completes) and, with `save`, the bytes are written to the cache when they arrive.
+  // once and nothing is sent; otherwise (also when the cached file no longer decodes) one GET
+  // goes out (this sprite is kept alive until it completes) and, with `save`, the bytes are
+  // written to the cache when they arrive.
   void startDownload(const std::string& address, bool save);
   // HTTP completion: status 200 with a decodable picture replaces the placeholder.
   void onHttpRequestCompleted(bz::HttpClient* sender, bz::HttpResponse* response);
@@ -121,6 +122,6 @@ struct BitmapQuorp {
 extern BitmapQuorp bitmapQuorp;
 // Stores width * height * 4 bytes of `pixels` (`available` bytes long) with every 32-bit
 // little-endian word passed through swapAlpha. A size that is not positive, larger than
-// 4096 x 4096, or longer than `available` leaves the record empty. Returns whether pixels were
-// stored.
+// 4096 x 4096, or longer than `available` leaves the record empty (0 x 0, no pixels). Returns
+// whether pixels were stored.
 bool bitmapQuorpSet(int32_t width, int32_t height, const uint8_t* pixels, size_t available);

@@ -111,6 +111,10 @@ TEST_F(NativeEntryTest, TextFromJavaIsBoundedOrRefusedWhereACutWouldCorruptIt) {
   EXPECT_EQ(getGuestId(), "guest-77");
   nativeSetProductId("coins_100");
   EXPECT_EQ(persistedText("product_id"), "coins_100");
+  // A cut product id would name another product in the receipt request; nor may the last one
+  // stay behind for the new receipt.
+  nativeSetProductId("coins_" + std::string(300, '9'));
+  EXPECT_EQ(persistedText("product_id"), "");
 }
 
 TEST_F(NativeEntryTest, LastWeeksRankingCountsRowsAndFindsThePlayer) {
@@ -341,8 +345,12 @@ TEST_F(NativeEntryTest, SharedBitmapRotatesEveryWordAndRefusesBadSizes) {
   for (auto [w, h, n] : {std::tuple<int, int, size_t>{3, 1, 8}, {0, 5, 8}, {-1, -8, 8}, {5000, 1, 1u << 20},
                          {0x40000000, 4, 8}}) {
     SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    nativeGetBitmap(2, 1, px.data(), px.size());
     nativeGetBitmap(w, h, px.data(), n);
     EXPECT_TRUE(bitmapQuorp.pixels.empty());
+    // The size of a refused bitmap must not promise pixels the record does not hold.
+    EXPECT_EQ(bitmapQuorp.width, 0);
+    EXPECT_EQ(bitmapQuorp.height, 0);
   }
 }
 

@@ -150,12 +150,19 @@ TEST_F(RemotePicturesTest, FailedOrMalformedDownloadsKeepThePlaceholder) {
     EXPECT_EQ(exists(s->path), c.written);
   }
 
-  // A cached file that is not a picture shows a placeholder, and no request is sent for it.
+  // A cached file that is not a picture is fetched again (the cache is never cleared, so it would
+  // otherwise hide the friend's picture for good), and the new bytes replace it.
   AsyncSprite* again = AsyncSprite::create();
   const size_t before = requests.size();
   again->startDownload("https://pics.example/case0.png", true);
-  EXPECT_EQ(requests.size(), before);
-  EXPECT_TRUE(again->sprite->getTexture()->isPlaceholder());
+  ASSERT_EQ(requests.size(), before + 1);
+  EXPECT_EQ(requests.back()->url(), "https://pics.example/case0.png");
+  again->pictureArrived(200, pngBytes(8, 8));
+  EXPECT_FALSE(again->sprite->getTexture()->isPlaceholder());
+  AsyncSprite* third = AsyncSprite::create();
+  third->startDownload("https://pics.example/case0.png", true);
+  EXPECT_EQ(requests.size(), before + 1) << "the repaired file is used";
+  EXPECT_FALSE(third->sprite->getTexture()->isPlaceholder());
 }
 
 TEST_F(RemotePicturesTest, UnsavedAndUncacheablePicturesAreShownButNotWritten) {
