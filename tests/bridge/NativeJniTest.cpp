@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +16,7 @@
 #include "engine/services/Settings.h"
 #include "src/bridge/RemotePictures.h"
 #include "src/state/AppState.h"
+#include "tests/support/TestJvm.h"
 
 namespace {
 
@@ -57,31 +57,7 @@ class NativeJniTest : public ::testing::Test {
   }
 }
 )";
-    const std::string javac = std::string(BRIMZO_JAVAC) + " -d '" + dir_ + "' '" + src + "'";
-    if (std::system(javac.c_str()) != 0) {
-      error_ = "javac failed";
-      return;
-    }
-    void* jvm = ::dlopen(BRIMZO_LIBJVM, RTLD_NOW | RTLD_GLOBAL);
-    if (!jvm) {
-      error_ = std::string("cannot load libjvm: ") + ::dlerror();
-      return;
-    }
-    using CreateVm = jint (*)(JavaVM**, void**, void*);
-    auto create = reinterpret_cast<CreateVm>(::dlsym(jvm, "JNI_CreateJavaVM"));
-    std::string classPath = "-Djava.class.path=" + dir_;
-    JavaVMOption options[2];
-    options[0].optionString = classPath.data();
-    options[1].optionString = const_cast<char*>("-Xrs");
-    JavaVMInitArgs init{};
-    init.version = JNI_VERSION_1_8;
-    init.nOptions = 2;
-    init.options = options;
-    JNIEnv* env = nullptr;
-    if (!create || create(&vm_, reinterpret_cast<void**>(&env), &init) != JNI_OK) {
-      error_ = "JNI_CreateJavaVM failed";
-      vm_ = nullptr;
-    }
+    vm_ = bz::test::startTestJvm(dir_, src, error_);
   }
 
   void SetUp() override {

@@ -17,6 +17,7 @@
 #include "engine/base/WeakPtr.h"
 #include "engine/scene/Layer.h"
 #include "src/net/NetHooks.h"
+#include "src/scenes/common/StatusDisplays.h"
 
 namespace bz {
 class Menu;
@@ -60,7 +61,7 @@ struct SingleRankingCharacter {
 inline constexpr int SINGLE_RANKING_CNT = 7;
 extern const SingleRankingCharacter singleRankingList[SINGLE_RANKING_CNT];
 
-class RankingScene : public bz::Layer, public NetworkCallbackTarget {
+class RankingScene : public bz::Layer, public NetworkCallbackTarget, public StatusDisplays {
  public:
   static constexpr float kRowHeight = 55;
   static constexpr float kListWidth = 300;
@@ -148,25 +149,7 @@ class RankingScene : public bz::Layer, public NetworkCallbackTarget {
   bz::Node* guestPanel = nullptr;
   bz::WeakPtr<Popup_Message> messagePopup;
 
-  // The status displays.
-  bz::Sprite* fullHearts[5] = {};
-  bz::Sprite* emptyHearts[5] = {};
-  bz::Sprite* timerBox = nullptr;
-  bz::Sprite* ticketIcon = nullptr;
-  bz::Sprite* ticketTime = nullptr;
-  bz::Sprite* timerColon = nullptr;
-  bz::Sprite* timerDigits[4] = {};
-  bz::Sprite* extraLife = nullptr;
-  bz::Sprite* extraDigits[6] = {};
-  int displayedLife = 0;
-  float lifeRemainSec = 0;
-  bz::Sprite* coinBox = nullptr;
-  bz::Sprite* coinMiddle = nullptr;
-  bz::Sprite* coinEnd = nullptr;
-  bz::Sprite* coinDigits[10] = {};
-  bz::Sprite* levelNumber = nullptr;
-  bz::Sprite* levelDigits[3] = {};
-  bz::Sprite* expBar = nullptr;
+  // The tournament clock and the check-in board (the other status displays are StatusDisplays').
   bz::Sprite* tourDigits[7] = {};
   bz::Sprite* tourColons[2] = {};
   bz::Sprite* tourDayMark = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
+#include "src/scenes/common/StatusDisplays.h"
 
 namespace bz {
 class Menu;
@@ -17,7 +18,7 @@ class Node;
 namespace shopresult {
 
 // A sprite of `uiId` with anchor (0, 0) at (x, y).
-bz::Sprite* uiAt(int uiId, float x, float y);
+using ::uiAt;
 // `node` centred at (x + w/2, y + h/2), w and h its scaled size: placed by its lower-left corner.
 void placeByCorner(bz::Node* node, float x, float y);
 // A button of UI pictures (disabled may be -1: the normal picture stands in).

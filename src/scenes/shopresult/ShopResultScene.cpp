@@ -54,13 +54,6 @@ constexpr const char* kHeartTickKey = "heartTick";
 
 namespace shopresult {
 
-bz::Sprite* uiAt(int uiId, float x, float y) {
-  bz::Sprite* s = uiSpriteGet(uiId);
-  s->setAnchorPoint({0, 0});
-  s->setPosition(x, y);
-  return s;
-}
-
 void placeByCorner(bz::Node* node, float x, float y) {
   const bz::Size size = node->getContentSize();
   node->setPosition(x + size.width * node->getScaleX() / 2, y + size.height * node->getScaleY() / 2);

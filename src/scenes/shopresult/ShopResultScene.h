@@ -11,6 +11,7 @@
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
 #include "src/net/NetHooks.h"
+#include "src/scenes/common/StatusDisplays.h"
 #include "src/state/ListObjects.h"
 
 namespace bz {
@@ -59,7 +60,7 @@ inline constexpr int SHOP_ITEM_CNT = 6;
 inline constexpr int SHOP_SLOT_CNT = 3;
 inline constexpr int SHOP_POPUP_Z = 10;
 
-class ShopResultScene : public bz::Layer, public NetworkCallbackTarget {
+class ShopResultScene : public bz::Layer, public NetworkCallbackTarget, public StatusDisplays {
  public:
   // A new scene of this kind (view from shopResultInitState) in a new engine scene.
   static bz::Scene* scene();
@@ -163,25 +164,7 @@ class ShopResultScene : public bz::Layer, public NetworkCallbackTarget {
   int particleWait = 0;
   int particleBursts = 0;  // bursts made (each a "lvup.plist" system when the file exists)
 
-  // status displays
-  bz::Sprite* fullHearts[5] = {};
-  bz::Sprite* emptyHearts[5] = {};
-  bz::Sprite* timerBox = nullptr;
-  bz::Sprite* ticketIcon = nullptr;
-  bz::Sprite* ticketTime = nullptr;
-  bz::Sprite* timerColon = nullptr;
-  bz::Sprite* timerDigits[4] = {};
-  bz::Sprite* extraLife = nullptr;
-  bz::Sprite* extraDigits[6] = {};
-  int displayedLife = 0;
-  float lifeRemainSec = 0;
-  bz::Sprite* coinBox = nullptr;
-  bz::Sprite* coinMiddle = nullptr;
-  bz::Sprite* coinEnd = nullptr;
-  bz::Sprite* coinDigits[10] = {};
-  bz::Sprite* levelNumber = nullptr;
-  bz::Sprite* levelDigits[3] = {};
-  bz::Sprite* expBar = nullptr;
+  // status displays (the pieces are StatusDisplays')
   int levelShown = 0;
 
   // result views

@@ -1,12 +1,11 @@
 #include "engine/services/JavaJni.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "tests/engine/services/TempDir.h"
+#include "tests/support/TestJvm.h"
 
 namespace bz {
 namespace {
@@ -60,32 +59,7 @@ public class FakeActivity {
   public void fail() { throw new IllegalStateException("from Java"); }
 }
 )";
-    std::string javac = std::string(BRIMZO_JAVAC) + " -d '" + dir_->path() + "' '" + dir_->file("FakeActivity.java") + "'";
-    if (std::system(javac.c_str()) != 0) {
-      setupError_ = "javac failed";
-      return;
-    }
-    void* jvm = ::dlopen(BRIMZO_LIBJVM, RTLD_NOW | RTLD_GLOBAL);
-    if (!jvm) {
-      setupError_ = std::string("cannot load libjvm: ") + ::dlerror();
-      return;
-    }
-    using CreateVm = jint (*)(JavaVM**, void**, void*);
-    auto create = reinterpret_cast<CreateVm>(::dlsym(jvm, "JNI_CreateJavaVM"));
-    std::string classPath = "-Djava.class.path=" + dir_->path();
-    JavaVMOption options[2];
-    options[0].optionString = classPath.data();
-    options[1].optionString = const_cast<char*>("-Xrs");
-    JavaVMInitArgs init{};
-    init.version = JNI_VERSION_1_8;
-    init.nOptions = 2;
-    init.options = options;
-    init.ignoreUnrecognized = JNI_FALSE;
-    JNIEnv* env = nullptr;
-    if (!create || create(&vm_, reinterpret_cast<void**>(&env), &init) != JNI_OK) {
-      setupError_ = "JNI_CreateJavaVM failed";
-      vm_ = nullptr;
-    }
+    vm_ = test::startTestJvm(dir_->path(), dir_->file("FakeActivity.java"), setupError_);
     // The JVM stays up until the process ends: a second one cannot be created.
   }
 

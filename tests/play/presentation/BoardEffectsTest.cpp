@@ -176,6 +176,11 @@ TEST_F(ScoreSpriteTest, WarmUpSitsBehindEverythingAndLeaves) {
   int behind = 0;
   for (bz::Node* child : gameLayer->getChildren()) behind += child && child->getZOrder() == -10;
   EXPECT_EQ(behind, 3);
+  // The pop-up only loads its pictures: nothing of it may show over the board.
+  engine.step(1);
+  for (const bz::RecordedQuad& q : engine.drawList())
+    for (auto* n = static_cast<const bz::Node*>(q.owner); n; n = n->getParent())
+      EXPECT_EQ(dynamic_cast<const ScoreSprite*>(n), nullptr);
   engine.stepSeconds(1.3f);
   behind = 0;
   for (bz::Node* child : gameLayer->getChildren()) behind += child && child->getZOrder() == -10;

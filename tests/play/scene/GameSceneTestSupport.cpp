@@ -1,23 +1,13 @@
 #include "tests/play/scene/GameSceneTestSupport.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-
-#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/services/HttpClient.h"
-#include "engine/services/Settings.h"
 #include "src/app/SceneKinds.h"
-#include "src/app/SceneSwitch.h"
 #include "src/net/NetHooks.h"
 #include "src/play/rules/BoardGeometry.h"
 #include "src/play/rules/ManualScheduler.h"
 #include "src/play/rules/RulesBot.h"
-#include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
-#include "tests/app/FakeScene.h"
 
 void RecordingPresentation::bombSetOff(GameScene&, bz::rules::BlockObject& b) {
   log_.bombCells.push_back(b.cellIndex);
@@ -25,41 +15,20 @@ void RecordingPresentation::bombSetOff(GameScene&, bz::rules::BlockObject& b) {
 }
 
 void GameSceneTest::SetUp() {
-  settingsPath = ::testing::TempDir() + "brimzo_game_scene_" + std::to_string(::getpid()) + ".txt";
-  std::remove(settingsPath.c_str());
-  bz::Settings::shared().open(settingsPath);
-  appStateReset();
-  srand48(11);
-  bz::setLogSink([](const std::string&) {});  // missing artwork logs a line per picture
-  activity = std::make_shared<bz::JavaStandIn>();
-  activity->setIntAnswer("getNetworkState", 1);
-  bz::setJavaBackend(activity);
-  audio = std::make_shared<bz::RecordingAudioBackend>();
-  bz::Audio::shared().reset();
-  bz::Audio::shared().setBackend(audio);
-  resetNetHooks();
+  setUpScenes("game_scene", 11, AudioUse::Recorded, {SCENE_KIND_HUB, SCENE_KIND_SHOP_RESULT, SCENE_KIND_TITLE});
   netHooks().send = [this](bz::HttpRequest* r) {
     sent.push_back({r->tag(), std::string(r->body().begin(), r->body().end())});
   };
   bz::rules::setBoardGeometry(6, 6, 53.f, 0);
   persistedSetInt("playcnt", 5);
-  for (int kind : {SCENE_KIND_HUB, SCENE_KIND_SHOP_RESULT, SCENE_KIND_TITLE}) {
-    setSceneFactory(kind, [kind] { return makeFakeScene(kind); });
-  }
   GameScene::registerSceneKind();
   setPlayPresentationFactory(nullptr);
 }
 
 void GameSceneTest::TearDown() {
   setPlayPresentationFactory(nullptr);
-  for (int kind = SCENE_KIND_FIRST; kind <= SCENE_KIND_LAST; ++kind) setSceneFactory(kind, nullptr);
-  bz::Director::getInstance()->reset();
-  resetNetHooks();
-  bz::setJavaBackend(nullptr);
-  bz::setLogSink(nullptr);
-  bz::Audio::shared().reset();
-  appStateReset();
-  std::remove(settingsPath.c_str());
+  endScenes();
+  restoreProcess();
 }
 
 GameScene* GameSceneTest::start() {

@@ -1,6 +1,5 @@
-// A fresh game scene on the headless engine for every test: private settings, the records at
-// their start-up values, the stand-in activity (with a network), recording audio, the score
-// request caught at the transport, fake hub/shop/title scenes, and a bot that drags the longest
+// A fresh game scene on the headless engine for every test: the scene-test set-up with recording
+// audio, the score request caught at the transport, fake hub/shop/title scenes, and a bot that drags the longest
 // run through real touches.
 #pragma once
 
@@ -12,16 +11,14 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "engine/services/Audio.h"
-#include "engine/services/JavaStandIn.h"
-#include "engine/testing/HeadlessFixture.h"
 #include "src/play/GameScene.h"
+#include "tests/support/SceneTestSupport.h"
 
 struct SentRequest {
   std::string tag, body;
 };
 
-class GameSceneTest : public ::testing::Test {
+class GameSceneTest : public SceneTestBase {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -46,11 +43,7 @@ class GameSceneTest : public ::testing::Test {
   bool audioPlayed(const std::string& file) const;
   void clearAudio() { audio->clearCalls(); }
 
-  bz::HeadlessFixture fixture;
-  std::shared_ptr<bz::JavaStandIn> activity;
-  std::shared_ptr<bz::RecordingAudioBackend> audio;
   std::vector<SentRequest> sent;
-  std::string settingsPath;
 };
 
 // Records what the presentation hears, on top of the plain pictures.

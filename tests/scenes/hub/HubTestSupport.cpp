@@ -1,20 +1,12 @@
 #include "tests/scenes/hub/HubTestSupport.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-
-#include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/HttpClient.h"
-#include "engine/services/Settings.h"
 #include "src/app/SceneKinds.h"
-#include "src/app/SceneSwitch.h"
 #include "src/bridge/Social.h"
 #include "src/net/NetHooks.h"
 #include "src/scenes/common/ScrollLayer.h"
@@ -22,35 +14,17 @@
 #include "src/ui/Loading.h"
 #include "src/ui/PopupRoot.h"
 #include "src/ui/UiTables.h"
-#include "tests/app/FakeScene.h"
 
 void HubTest::SetUp() {
-  settingsPath = ::testing::TempDir() + "brimzo_hub_" + std::to_string(::getpid()) + ".txt";
-  std::remove(settingsPath.c_str());
-  bz::Settings::shared().open(settingsPath);
-  appStateReset();
-  srand48(7);
-  bz::setLogSink([](const std::string&) {});  // missing artwork logs a line per picture
-  activity = std::make_shared<bz::JavaStandIn>();
-  activity->setIntAnswer("getNetworkState", 1);
-  bz::setJavaBackend(activity);
-  resetNetHooks();
+  setUpScenes("hub", 7, AudioUse::None, {SCENE_KIND_SHOP_RESULT, SCENE_KIND_PLAY, SCENE_KIND_TITLE});
   netHooks().send = [this](bz::HttpRequest* r) { sent.push_back(r->tag()); };
-  for (int kind : {SCENE_KIND_SHOP_RESULT, SCENE_KIND_PLAY, SCENE_KIND_TITLE}) {
-    setSceneFactory(kind, [kind] { return makeFakeScene(kind); });
-  }
   RankingScene::registerSceneKind();
 }
 
 void HubTest::TearDown() {
-  for (int kind = SCENE_KIND_FIRST; kind <= SCENE_KIND_LAST; ++kind) setSceneFactory(kind, nullptr);
-  bz::Director::getInstance()->reset();
-  resetNetHooks();
+  endScenes();
   setInvitePopupFactory(nullptr);
-  bz::setJavaBackend(nullptr);
-  bz::setLogSink(nullptr);
-  appStateReset();
-  std::remove(settingsPath.c_str());
+  restoreProcess();
 }
 
 void HubTest::online() {

@@ -1,6 +1,5 @@
-// A fresh ranking hub on the headless engine for every test: private settings, the records at
-// their start-up values, the stand-in activity, requests caught at the transport, and stand-in
-// scenes for the other kinds.
+// A fresh ranking hub on the headless engine for every test: the scene-test set-up without audio,
+// requests caught at the transport, and stand-in scenes for the other kinds.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,16 +9,16 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "engine/services/JavaStandIn.h"
 #include "engine/testing/HeadlessFixture.h"
 #include "src/scenes/hub/RankingScene.h"
+#include "tests/support/SceneTestSupport.h"
 
 namespace bz {
 class Node;
 class Sprite;
 }  // namespace bz
 
-class HubTest : public ::testing::Test {
+class HubTest : public SceneTestBase {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -42,10 +41,7 @@ class HubTest : public ::testing::Test {
   template <typename T>
   std::vector<T*> popupsOf() const;
 
-  bz::HeadlessFixture fixture;
-  std::shared_ptr<bz::JavaStandIn> activity;
   std::vector<std::string> sent;
-  std::string settingsPath;
 };
 
 // The picture file a sprite shows ("" when its texture is none of `files`).

@@ -1,18 +1,10 @@
 #include "tests/scenes/shopresult/ShopResultTestSupport.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-
-#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/HttpClient.h"
-#include "engine/services/Settings.h"
 #include "src/app/SceneKinds.h"
-#include "src/app/SceneSwitch.h"
 #include "src/bridge/Social.h"
 #include "src/net/NetHooks.h"
 #include "src/state/AppState.h"
@@ -21,22 +13,9 @@
 #include "src/ui/PopupCommon.h"
 #include "src/ui/Sound.h"
 #include "src/ui/popups/PopupShop.h"
-#include "tests/app/FakeScene.h"
 
 void ShopResultTest::SetUp() {
-  settingsPath = ::testing::TempDir() + "brimzo_shopresult_" + std::to_string(::getpid()) + ".txt";
-  std::remove(settingsPath.c_str());
-  bz::Settings::shared().open(settingsPath);
-  appStateReset();
-  srand48(7);
-  bz::setLogSink([](const std::string&) {});  // missing artwork logs a line per picture
-  activity = std::make_shared<bz::JavaStandIn>();
-  activity->setIntAnswer("getNetworkState", 1);
-  bz::setJavaBackend(activity);
-  audio = std::make_shared<bz::RecordingAudioBackend>();
-  bz::Audio::shared().reset();
-  bz::Audio::shared().setBackend(audio);
-  resetNetHooks();
+  setUpScenes("shopresult", 7, AudioUse::Recorded, {SCENE_KIND_HUB, SCENE_KIND_PLAY, SCENE_KIND_TITLE});
   netHooks().send = [this](bz::HttpRequest* r) { sent.push_back(r->tag()); };
   popupCommonHooksInstall();
   shopPopupOpenersInstall();
@@ -44,9 +23,6 @@ void ShopResultTest::SetUp() {
     inviteKinds.push_back(kind);
     return nullptr;
   });
-  for (int kind : {SCENE_KIND_HUB, SCENE_KIND_PLAY, SCENE_KIND_TITLE}) {
-    setSceneFactory(kind, [kind] { return makeFakeScene(kind); });
-  }
   ShopResultScene::registerSceneKind();
 
   // A social player at level 10 with coins and wobblets to spare.
@@ -65,19 +41,13 @@ void ShopResultTest::SetUp() {
 }
 
 void ShopResultTest::TearDown() {
-  for (int kind = SCENE_KIND_FIRST; kind <= SCENE_KIND_LAST; ++kind) setSceneFactory(kind, nullptr);
-  bz::Director::getInstance()->reset();
+  endScenes();
   setItemShopItemPress(nullptr);
   setInvitePopupFactory(nullptr);
   setShopPopupOpener(POPUP_COMMON_NO_WOBBLET, nullptr);
   setShopPopupOpener(POPUP_COMMON_NO_COIN, nullptr);
   setLackPopupHook(nullptr);
-  resetNetHooks();
-  bz::setJavaBackend(nullptr);
-  bz::setLogSink(nullptr);
-  bz::Audio::shared().reset();
-  appStateReset();
-  std::remove(settingsPath.c_str());
+  restoreProcess();
 }
 
 void ShopResultTest::setItems(const std::vector<std::vector<int>>& items) {

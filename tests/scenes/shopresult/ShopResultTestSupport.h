@@ -1,7 +1,6 @@
-// A fresh shop-and-result scene on the headless engine for every test: private settings, the
-// records at their start-up values, six items in the catalogue, the stand-in activity (with a
-// network), recording audio, requests caught at the transport, the real message popups, and fake
-// hub, play and title scenes to switch to.
+// A fresh shop-and-result scene on the headless engine for every test: the scene-test set-up with
+// recording audio, six items in the catalogue, requests caught at the transport, the real message
+// popups, and fake hub, play and title scenes to switch to.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,14 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/Audio.h"
-#include "engine/services/JavaStandIn.h"
-#include "engine/testing/HeadlessFixture.h"
 #include "src/scenes/shopresult/ShopResultScene.h"
+#include "tests/support/SceneTestSupport.h"
 
 class Popup_Common;
 
-class ShopResultTest : public ::testing::Test {
+class ShopResultTest : public SceneTestBase {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -44,10 +41,6 @@ class ShopResultTest : public ::testing::Test {
   // Calls to the activity's method `name` with their last int argument (or -1).
   std::vector<int> javaCalls(const std::string& name) const;
 
-  bz::HeadlessFixture fixture;
-  std::shared_ptr<bz::JavaStandIn> activity;
-  std::shared_ptr<bz::RecordingAudioBackend> audio;
   std::vector<std::string> sent;
   std::vector<int> inviteKinds;  // log-in and invite popups asked for
-  std::string settingsPath;
 };

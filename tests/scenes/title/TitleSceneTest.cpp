@@ -2,25 +2,17 @@
 // two login buttons with and without a network, the notice answer, the per-frame duties and the
 // back key. Requests are caught at the transport; the hub is a stand-in scene.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
-#include "engine/services/Audio.h"
 #include "engine/services/HttpClient.h"
-#include "engine/services/JavaStandIn.h"
-#include "engine/services/Settings.h"
-#include "engine/testing/HeadlessFixture.h"
 #include "src/app/GraphicInfo.h"
 #include "src/app/SceneKinds.h"
-#include "src/app/SceneSwitch.h"
 #include "src/net/NetHooks.h"
 #include "src/net/NetworkManager.h"
 #include "src/scenes/title/TitleScene.h"
@@ -32,40 +24,22 @@
 #include "src/ui/Text.h"
 #include "src/ui/UiSprites.h"
 #include "tests/app/FakeScene.h"
+#include "tests/support/SceneTestSupport.h"
 
 namespace {
 
-class TitleSceneTest : public ::testing::Test {
+class TitleSceneTest : public SceneTestBase {
  protected:
   void SetUp() override {
-    settingsPath_ = ::testing::TempDir() + "brimzo_title_" + std::to_string(::getpid()) + ".txt";
-    std::remove(settingsPath_.c_str());
-    bz::Settings::shared().open(settingsPath_);
-    appStateReset();
+    setUpScenes("title", 3, AudioUse::Recorded, {SCENE_KIND_HUB});
     appInfo.notice_pending = 0;  // tests that want the notice request set it
-    srand48(3);
-    bz::setLogSink([](const std::string&) {});  // missing artwork logs a line per picture
-    activity = std::make_shared<bz::JavaStandIn>();
-    activity->setIntAnswer("getNetworkState", 1);
-    bz::setJavaBackend(activity);
-    audio = std::make_shared<bz::RecordingAudioBackend>();
-    bz::Audio::shared().reset();
-    bz::Audio::shared().setBackend(audio);
-    resetNetHooks();
     netHooks().send = [this](bz::HttpRequest* r) { sentTags.push_back(r->tag()); };
     netHooks().networkErrorPopupAdd = [this] { ++errorPopups; };
-    setSceneFactory(SCENE_KIND_HUB, [] { return makeFakeScene(SCENE_KIND_HUB); });
     TitleScene::registerSceneKind();
   }
   void TearDown() override {
-    for (int kind = SCENE_KIND_FIRST; kind <= SCENE_KIND_LAST; ++kind) setSceneFactory(kind, nullptr);
-    bz::Director::getInstance()->reset();
-    resetNetHooks();
-    bz::setJavaBackend(nullptr);
-    bz::setLogSink(nullptr);
-    bz::Audio::shared().reset();
-    appStateReset();
-    std::remove(settingsPath_.c_str());
+    endScenes();
+    restoreProcess();
   }
 
   // Empties the engine between cases of one test.
@@ -105,12 +79,8 @@ class TitleSceneTest : public ::testing::Test {
     return n;
   }
 
-  bz::HeadlessFixture fixture;
-  std::shared_ptr<bz::JavaStandIn> activity;
-  std::shared_ptr<bz::RecordingAudioBackend> audio;
   std::vector<std::string> sentTags;
   int errorPopups = 0;
-  std::string settingsPath_;
 };
 
 TEST_F(TitleSceneTest, BuildsTheScreenAndRegistersItself) {
