@@ -4,12 +4,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <typeinfo>
 
 #include "apps/common/BoardPreview.h"
 #include "engine/director/Director.h"
 #include "engine/director/TransitionFade.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/SceneKinds.h"
@@ -50,7 +52,19 @@ void treeLines(const bz::Node& n, int depth, std::string& out) {
   bz::Vec2 p = n.getPosition();
   std::snprintf(line, sizeof line, "%*s%s tag=%d pos=%.1f,%.1f%s\n", depth * 2, "", className(n).c_str(), n.getTag(), p.x,
                 p.y, n.isVisible() ? "" : " hidden");
-  out += line;
+  if (auto* label = dynamic_cast<const bz::Label*>(&n)) {
+    // What a player would read: the text, its font and colour (a label without a font or drawn in
+    // the panel's own colour shows nothing).
+    out.append(line, std::strlen(line) - 1);
+    bz::Color3B c = label->getColor();
+    std::string text = label->getString();
+    for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos;) text.replace(at, 1, "\\n");
+    std::snprintf(line, sizeof line, " font=\"%s\" size=%g color=%d,%d,%d opacity=%d text=\"",
+                  label->getFontName().c_str(), label->getFontSize(), c.r, c.g, c.b, label->getOpacity());
+    out += line + text + "\"\n";
+  } else {
+    out += line;
+  }
   for (const bz::Node* c : n.getChildren()) treeLines(*c, depth + 1, out);
 }
 

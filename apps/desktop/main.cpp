@@ -1,23 +1,99 @@
 // brimzo: the game in a window. See --help, and the README's desktop runner section.
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "apps/common/PlayStart.h"
+#include "apps/common/RunnerScript.h"
 #include "apps/common/RunnerServices.h"
 #include "engine/director/Director.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/platform/desktop/DesktopOptions.h"
 #include "engine/platform/desktop/DesktopRunner.h"
 #include "engine/platform/desktop/DesktopWindow.h"
 #include "engine/platform/desktop/SdlMixerAudio.h"
+#include "engine/render/Font.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Settings.h"
 #include "src/app/AppDelegate.h"
 
+namespace {
+
+// A script drives the window's game frame by frame, as the headless runner does, and can save what
+// is on the screen at any point. A frame is shown (swapped) only when the next one starts, so a
+// screenshot reads the frame just drawn.
+class WindowScriptTarget : public ScriptTarget {
+ public:
+  WindowScriptTarget(bz::DesktopWindow& window, bz::GlRenderer& renderer, bz::DesktopRunner& runner)
+      : window_(window), renderer_(renderer), runner_(runner) {}
+  ~WindowScriptTarget() override {
+    if (pendingSwap_) window_.swap();
+  }
+
+  void step(int frames) override {
+    for (int i = 0; i < frames; ++i) {
+      if (pendingSwap_) window_.swap();
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        // The script is the only finger; window events (resizes) still count.
+        if (e.type == SDL_WINDOWEVENT) runner_.handleEvent(e);
+      }
+      renderer_.setViewportFit(bz::DesktopRunner::directorFit());
+      bz::Director::getInstance()->mainLoop(1.f / 60);
+      pendingSwap_ = true;
+    }
+  }
+  bool touchDown(bz::Vec2 p) override { return bz::Director::getInstance()->getTouchDispatcher()->touchBegan(0, p); }
+  void touchMove(bz::Vec2 p) override { bz::Director::getInstance()->getTouchDispatcher()->touchMoved(0, p); }
+  void touchUp(bz::Vec2 p) override { bz::Director::getInstance()->getTouchDispatcher()->touchEnded(0, p); }
+  void backKey() override { bz::Director::getInstance()->handleBackKey(); }
+  size_t lastFrameQuads() const override { return static_cast<size_t>(renderer_.lastFrameStats().quads); }
+  bool screenshot(const std::string& path, std::string& error) override {
+    if (!pendingSwap_) {
+      error = "no frame drawn yet: run some frames first";
+      return false;
+    }
+    if (!renderer_.saveScreenshot(path)) {
+      error = "could not save " + path;
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  bz::DesktopWindow& window_;
+  bz::GlRenderer& renderer_;
+  bz::DesktopRunner& runner_;
+  bool pendingSwap_ = false;
+};
+
+// Takes "--script FILE" out of `args`; false when it has no file.
+bool takeScriptOption(std::vector<std::string>& args, std::string& path) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--script") continue;
+    if (i + 1 >= args.size() || args[i + 1].empty()) return false;
+    path = args[i + 1];
+    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+    --i;
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  std::string scriptPath;
+  if (!takeScriptOption(args, scriptPath)) {
+    std::fprintf(stderr, "brimzo: --script needs a file (see --help)\n");
+    return 2;
+  }
   bz::DesktopOptions options;
   std::string error;
   if (!bz::parseDesktopOptions(args, options, error)) {
@@ -26,6 +102,9 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(bz::desktopUsage("brimzo").c_str(), stdout);
+    std::fputs("  --script FILE       run the headless runner's script commands in the window (\"-\" reads\n"
+               "                      standard input), plus \"screenshot FILE.png\"; the program ends with it\n",
+               stdout);
     return 0;
   }
 
@@ -46,6 +125,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brimzo: the GL ES 2 renderer could not start\n");
     return 1;
   }
+
+  // Labels draw nothing until a rasteriser is installed; the window is where text becomes pixels.
+  bz::installFontHooks();
 
   bz::Director* director = bz::Director::getInstance();
   // The application's start-up fits the design to this frame.
@@ -85,10 +167,31 @@ int main(int argc, char** argv) {
     bz::Audio::shared().resumeAllEffects();
     AppDelegate::shared().applicationWillEnterForeground();
   });
-  bz::RunConfig rc;
-  rc.frames = options.frames;
-  rc.screenshotPath = options.screenshotPath;
-  int result = runner.run(rc);
+  int result = 0;
+  if (!scriptPath.empty()) {
+    director->setRenderer(renderer.get());
+    runner.syncFrameSize();
+    WindowScriptTarget target(*window, *renderer, runner);
+    RunnerScript script(target, std::cout, std::cerr);
+    std::ifstream file;
+    if (scriptPath != "-") file.open(scriptPath);
+    if (scriptPath != "-" && !file) {
+      std::fprintf(stderr, "brimzo: cannot read %s\n", scriptPath.c_str());
+      result = 1;
+    } else if (script.run(scriptPath == "-" ? std::cin : file, scriptPath == "-" ? "stdin" : scriptPath)) {
+      result = 3;
+    }
+    std::string shotError;
+    if (!options.screenshotPath.empty() && !target.screenshot(options.screenshotPath, shotError)) {
+      std::fprintf(stderr, "brimzo: %s\n", shotError.c_str());
+      result = 1;
+    }
+  } else {
+    bz::RunConfig rc;
+    rc.frames = options.frames;
+    rc.screenshotPath = options.screenshotPath;
+    result = runner.run(rc);
+  }
 
   if (options.report) {
     bz::RunStats s = runner.stats();

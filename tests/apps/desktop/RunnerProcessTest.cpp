@@ -189,4 +189,46 @@ TEST(DesktopRunner, OffscreenScreenshotOfAGameInPlay) {
   EXPECT_GT(digitPixels, 40);
 }
 
+
+// Design points (origin bottom-left) to the pixel row and column of a 640 x 960 screenshot.
+const uint8_t* pixelAt(const bz::Image& img, float x, float y) {
+  int px = static_cast<int>(x * 2), py = 960 - 1 - static_cast<int>(y * 2);
+  return &img.rgba()[(static_cast<size_t>(py) * 640 + px) * 4];
+}
+float luma(const uint8_t* p) { return (0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]) / 255; }
+
+TEST(DesktopRunner, AScriptWalksTheGameAndSavesScreensOnTheWay) {
+  std::string dir = tempDir("desktop-script");
+  // The first start: the log-in prompt over the hub; then the hub with it closed.
+  std::ofstream(dir + "/script.txt") << "frames 60\nscreenshot " << dir << "/prompt.png\ntap 292 355\nframes 40\n"
+                                     << "dump state\nscreenshot " << dir << "/hub.png\nscreenshot\n";
+  Output o = runCommand(kEnv + "SDL_VIDEODRIVER=offscreen " + BRIMZO_DESKTOP_BIN + " --no-audio --data-dir " + dir +
+                        "/data --script " + dir + "/script.txt");
+  EXPECT_EQ(o.status, 3) << o.text;  // the last line (no file) is refused; the rest ran
+  EXPECT_NE(o.text.find("script.txt:7: screenshot wants one file name"), std::string::npos) << o.text;
+  EXPECT_NE(o.text.find("scene hub\nlock 0\n"), std::string::npos) << o.text;
+
+  bz::Image prompt, hub;
+  ASSERT_TRUE(prompt.initWithImageFile(dir + "/prompt.png")) << o.text;
+  ASSERT_TRUE(hub.initWithImageFile(dir + "/hub.png")) << o.text;
+  EXPECT_NE(prompt.rgba(), hub.rgba());
+
+  // The prompt's message, three lines of white text centred at (160, 308) above the gift picture:
+  // readable means glyph pixels standing well out of the panel they are written on.
+  int bright = 0, dark = 0;
+  for (float y = 292; y < 326; y += 0.5f)
+    for (float x = 70; x < 250; x += 0.5f) {
+      float l = luma(pixelAt(prompt, x, y));
+      bright += l > 0.8f;
+      dark += l < 0.35f;
+    }
+  EXPECT_GT(bright, 800) << "no readable text in the log-in prompt";
+  EXPECT_GT(dark, 2 * bright) << "the prompt's panel is too light for its white text";
+  // The ranking rows carry the characters' names (white labels on the dark list).
+  bright = 0;
+  for (float y = 322; y < 336; y += 0.5f)
+    for (float x = 145; x < 260; x += 0.5f) bright += luma(pixelAt(hub, x, y)) > 0.8f;
+  EXPECT_GT(bright, 100) << "the first ranking row shows no name";
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "apps/common/BoardPreview.h"
 #include "apps/common/RunnerServices.h"
 #include "apps/headless/HeadlessScript.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/input/Touch.h"
@@ -81,6 +82,9 @@ TEST_F(HeadlessScriptTest, BadLinesAreReportedWithTheirNumberAndSkipped) {
       {"back now", "nothing after"},
       {"dump", "state, tree or draws"},
       {"dump everything", "state, tree or draws"},
+      {"screenshot", "one file name"},
+      {"screenshot a.png b.png", "one file name"},
+      {"screenshot a.png", "draws no pixels"},  // only the desktop runner has pixels
   };
   for (const Case& c : cases) {
     std::string error;
@@ -94,9 +98,18 @@ TEST_F(HeadlessScriptTest, BadLinesAreReportedWithTheirNumberAndSkipped) {
 }
 
 TEST_F(HeadlessScriptTest, DumpsTheTreeAndTheDrawList) {
+  // A label shows what a player would read of it: font, size, colour and text (newlines kept on
+  // one line), so a script can tell an empty or invisible one.
+  bz::Label* label = bz::Label::create("two\nlines", "Arial Rounded MT Bold", 13);
+  label->setColor(bz::Color3B(255, 195, 12));
+  log->addChild(label);
   EXPECT_EQ(run("frames 1\ndump tree\ndump draws\n"), 0) << errors.str();
   EXPECT_NE(out.str().find("Scene tag="), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("TouchLog tag="), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("    Label tag=-1 pos=0.0,0.0 font=\"Arial Rounded MT Bold\" size=13 color=255,195,12 "
+                           "opacity=255 text=\"two\\nlines\"\n"),
+            std::string::npos)
+      << out.str();
   EXPECT_NE(out.str().find("quads "), std::string::npos);
 }
 

@@ -1,0 +1,56 @@
+// The runners' script language: one command a line, run against whatever drives the Director (the
+// headless fixture, or the desktop window). Points are design points (320 x 480, origin bottom-left).
+//
+//   frames N        run N frames of 1/60 s       seconds S     run S seconds of frames
+//   down X Y        finger down                  move X Y      finger moves
+//   up X Y          finger up                    tap X Y       down and up, no frame between
+//   back            the back key                 dump state    state, clock, score, board
+//   dump tree       the node tree                dump draws    quads of the last frame
+//   screenshot FILE the last frame as a PNG (runners that draw pixels only)
+//   # ...           a comment (blank lines too)
+//
+// A line that cannot be read is reported with its number and skipped; the rest still runs.
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+
+#include "engine/base/Geometry.h"
+
+// What a script drives. Each runner supplies its own.
+class ScriptTarget {
+ public:
+  virtual ~ScriptTarget() = default;
+  virtual void step(int frames) = 0;
+  // Whether a handler claimed the finger.
+  virtual bool touchDown(bz::Vec2 point) = 0;
+  virtual void touchMove(bz::Vec2 point) = 0;
+  virtual void touchUp(bz::Vec2 point) = 0;
+  virtual void backKey() = 0;
+  virtual size_t lastFrameQuads() const = 0;
+  // Saves the last frame drawn as a PNG; false with `error` when it cannot.
+  virtual bool screenshot(const std::string& path, std::string& error);
+};
+
+class RunnerScript {
+ public:
+  static constexpr long kMaxFrames = 10'000'000;  // per script, so a typo cannot run for hours
+
+  // `target` must have a scene running.
+  RunnerScript(ScriptTarget& target, std::ostream& out, std::ostream& errors);
+
+  // Runs every line; returns the number of lines that could not be run.
+  int run(std::istream& script, const std::string& name);
+  // One line; false (with `error`) when it cannot be run.
+  bool runLine(const std::string& line, std::string& error);
+  long framesRun() const { return frames_; }
+
+ private:
+  bool step(long frames, std::string& error);
+
+  ScriptTarget& target_;
+  std::ostream& out_;
+  std::ostream& errors_;
+  long frames_ = 0;
+};
