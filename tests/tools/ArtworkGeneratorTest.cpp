@@ -10,8 +10,11 @@
 #include <fstream>
 #include <set>
 
+#include <unistd.h>
+
 #include "engine/render/Image.h"
 #include "tools/artwork/Generator.h"
+#include "tools/artwork/TextDraw.h"
 #include "tools/artwork/Writers.h"
 
 namespace {
@@ -90,6 +93,55 @@ TEST_F(ArtworkTest, OutputIsRepeatableAndHasTheDeclaredSize) {
 TEST_F(ArtworkTest, PerLanguageSheetsCarryTheirOwnWords) {
   EXPECT_NE(make("ui_shop_social_en.png"), make("ui_shop_social_de.png"));
   EXPECT_NE(make("tournament_en.png"), make("tournament_jp.png"));
+}
+
+// A word too long for its button shrinks until it fits; past half the size the button's height
+// allows it is no longer readable at 2 pixels a point. (A maker argument cut at its first blank
+// shows up elsewhere: the guest log-in button must read LOG IN, not LOG.)
+TEST_F(ArtworkTest, EveryWordFitsItsPictureAtAReadableSize) {
+  EXPECT_EQ(job("offline_02.png").maker, "pill_button:LOG IN");
+  EXPECT_EQ(job("getcoins_02.png").maker, "pill_button:GET FREE COINS");
+  std::string file;
+  std::vector<std::string> squeezed;
+  int words = 0;
+  art::setTextFitObserver([&](const std::string& text, art::Box, float heightSize, float drawn) {
+    if (text.size() < 2) return;  // a glyph cell of a digit strip, drawn to its own measure
+    ++words;
+    if (drawn < heightSize * 0.5f)
+      squeezed.push_back(file + ": \"" + text + "\" at " + std::to_string(drawn) + " of " + std::to_string(heightSize));
+  });
+  for (const art::Job& j : *jobs) {
+    if (j.width == 0) continue;
+    file = j.file;
+    std::vector<uint8_t> bytes;
+    std::vector<std::string> problems;
+    art::makeJob(*data, j, bytes, problems);
+  }
+  art::setTextFitObserver(nullptr);
+  EXPECT_GT(words, 500);  // every language's buttons and captions were drawn
+  std::string list;
+  for (const std::string& s : squeezed) list += "\n  " + s;
+  EXPECT_TRUE(squeezed.empty()) << squeezed.size() << " words squeezed:" << list;
+}
+
+// The game writes white and light labels straight onto these pictures.
+TEST_F(ArtworkTest, PicturesUnderWhiteLabelsAreDark) {
+  for (const char* f : {"popup_01.png", "popup_02.png", "popup_03.png", "option_08.png", "shop_info.png",
+                        "inapp_07.png", "help_01.png", "ranking_box.png"}) {
+    bz::Image img = picture(f);
+    double sum = 0;
+    long n = 0;
+    // Translucent panels are seen over the popups' dimmed scene, taken as a dark grey.
+    for (size_t i = 0; i + 3 < img.rgba().size(); i += 4) {
+      const double a = img.rgba()[i + 3] / 255.0;
+      if (a < 0.5) continue;
+      const double l = (0.2126 * img.rgba()[i] + 0.7152 * img.rgba()[i + 1] + 0.0722 * img.rgba()[i + 2]) / 255;
+      sum += a * l + (1 - a) * 0.2;
+      ++n;
+    }
+    ASSERT_GT(n, 0) << f;
+    EXPECT_LT(sum / n, 0.45) << f << ": too light for white text";
+  }
 }
 
 // Ink (alpha above half) of a picture, as a mask.
@@ -183,6 +235,26 @@ TEST(ArtworkData, ABadLineCostsOnlyItsOwnFile) {
   EXPECT_FALSE(bytes.empty()) << "an unknown maker still leaves a picture the game can load";
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find("no_such_maker"), std::string::npos);
+}
+
+TEST(ArtworkData, QuotedMakerWordsKeepTheirBlanks) {
+  std::string dir = ::testing::TempDir() + "/artgen-quoted-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir + "/artwork");
+  std::ofstream(dir + "/artwork/manifest.txt") << "login.png 8 8 pill_button:\"LOG IN\"  log-in button\n"
+                                                  "three.png 8 8 tag:\"ONE  TWO THREE\"\n"
+                                                  "open.png 8 8 tag:\"NEW ITEM  never closed\n"
+                                                  "plain.png 8 8 ribbon:NEW!  a ribbon\n";
+  art::DataSet d;
+  ASSERT_TRUE(art::loadDataSet(dir, d));
+  ASSERT_EQ(d.manifest.size(), 3u);  // the unclosed quote costs its own line only
+  EXPECT_EQ(d.manifest[0].maker, "pill_button:LOG IN");
+  EXPECT_EQ(d.manifest[0].description, "log-in button");
+  EXPECT_EQ(d.manifest[1].maker, "tag:ONE TWO THREE");
+  EXPECT_EQ(d.manifest[2].maker, "ribbon:NEW!");
+  bool reported = false;
+  for (const std::string& p : d.problems) reported |= p.find("open.png") != std::string::npos;
+  EXPECT_TRUE(reported);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ArtworkData, MakerNamesSplitAtColons) {

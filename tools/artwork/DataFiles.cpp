@@ -1,6 +1,7 @@
 // Readers of the manifest, the word list, the UI tables and the text table.
 #include "tools/artwork/DataFiles.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -176,6 +177,15 @@ bool readManifest(const std::string& path, std::vector<ManifestEntry>& out, std:
       problems.push_back(where(path, ln) + "expected file, width, height, maker, description");
       continue;
     }
+    // Words with blanks in a maker's arguments are quoted: pill_button:"LOG IN". Unquoted, the
+    // words after the first blank would be taken for the description.
+    std::string word;
+    while (std::count(e.maker.begin(), e.maker.end(), '"') % 2 == 1 && in >> word) e.maker += " " + word;
+    if (std::count(e.maker.begin(), e.maker.end(), '"') % 2 == 1) {
+      problems.push_back(where(path, ln) + e.file + ": the maker's quote is not closed");
+      continue;
+    }
+    e.maker.erase(std::remove(e.maker.begin(), e.maker.end(), '"'), e.maker.end());
     std::getline(in, e.description);
     e.description = trim(e.description);
     int v = 0;

@@ -37,7 +37,16 @@ void panel(Canvas& c, const MakerContext& ctx) {
   std::string kind = ctx.arg(0, "box");
   Box b = whole(c);
   bool strip = kind.rfind("strip", 0) == 0;
-  Color fill = kind == "yourscore" ? hex(0x3A2A7A, 0.85f) : hex(0x14204E, strip ? 0.9f : 0.78f);
+  // Nearly opaque: the options and shop popups lay it over the hub, whose rows would show through.
+  Color fill = kind == "yourscore" ? hex(0x3A2A7A, 0.85f) : hex(0x14204E, strip ? 0.9f : 0.94f);
+  if (kind == "box") {
+    // A band with rims down its sides only: the popups stack it, and a cut of its top, between
+    // their top and bottom bars into one long panel, so no edge may cross the rows at the joins.
+    c.fill(rect(b), vertical(b.y0, lighten(fill, 0.04f), b.y1, darken(fill, 0.04f)));
+    c.fill(rect({b.x0 + 2, b.y0, b.x0 + 5, b.y1}), hex(0x9DB4FF, 0.9f));
+    c.fill(rect({b.x1 - 5, b.y0, b.x1 - 2, b.y1}), hex(0x9DB4FF, 0.9f));
+    return;
+  }
   drawPanel(c, b.inset(2), fill, hex(0x9DB4FF, 0.9f), std::min(b.h() * 0.3f, 28.0f));
   if (kind == "box2") {
     for (int i = 1; i < 3; ++i) c.fill(rect({b.x0 + 20, b.h() * i / 3 - 1, b.x1 - 20, b.h() * i / 3 + 1}), {1, 1, 1, 0.25f});
@@ -80,11 +89,11 @@ void pillButton(Canvas& c, const MakerContext& ctx) {
   drawPillButton(c, b, col, false, "", false);
   float iconW = 0;
   if (word.find("COIN") != std::string::npos) {
-    iconW = b.h() * 0.8f;
-    drawCoinPile(c, {b.x0 + b.h() * 0.15f, b.y0 + b.h() * 0.12f, b.x0 + b.h() * 0.15f + iconW, b.y1 - b.h() * 0.2f}, 2);
+    iconW = b.h() * 0.7f;
+    drawCoinPile(c, {b.x0 + b.h() * 0.12f, b.y0 + b.h() * 0.15f, b.x0 + b.h() * 0.12f + iconW, b.y1 - b.h() * 0.22f}, 2);
   }
-  drawCaption(c, {b.x0 + iconW + b.h() * 0.2f, b.y0 + b.h() * 0.18f, b.x1 - b.h() * 0.2f, b.y1 - b.h() * 0.25f}, word, kWhite,
-              darken(col, 0.6f), false);
+  Box caption{b.x0 + iconW + b.h() * 0.2f, b.y0 + b.h() * 0.18f, b.x1 - b.h() * 0.2f, b.y1 - b.h() * 0.25f};
+  drawCaption(c, caption, captionLines(word, caption), kWhite, darken(col, 0.6f), false);
 }
 
 void hintBubble(Canvas& c, const MakerContext&) {
@@ -201,7 +210,8 @@ void ticket(Canvas& c, const MakerContext&) {
 
 void infoBox(Canvas& c, const MakerContext&) {
   Box b = whole(c);
-  drawPanel(c, b.inset(2), hex(0xFFF8E6, 0.95f), hex(0xE0A050), 18);
+  // The item description is a white label on it.
+  drawPanel(c, b.inset(2), hex(0x2A2260, 0.95f), hex(0xFFB84A), 18);
 }
 
 void rays(Canvas& c, const MakerContext&) {
@@ -222,13 +232,17 @@ void lightColumn(Canvas& c, const MakerContext& ctx) {
 
 void giftScene(Canvas& c, const MakerContext& ctx) {
   Box b = whole(c);
-  c.fill(rect(b), radial({b.w() * 0.25f, b.h() * 0.25f}, b.w() * 0.6f, {{0, hex(0xFFF6C0)}, {1, hex(0xFFB050)}}));
-  drawChest(c, b.part(0.08f, 0.12f, 0.42f, 0.46f));
+  // A card well clear of the picture's top edge: the invite popup lays the picture's top over its
+  // dotted separator, and its message ends just above that.
+  Shape card = roundRect({b.x0 + 4, b.y0 + 44, b.x1 - 10, b.y1 - 8}, 24);
+  c.fill(card, radial({b.w() * 0.25f, b.h() * 0.25f}, b.w() * 0.6f, {{0, hex(0xFFF6C0)}, {1, hex(0xFFB050)}}));
+  drawChest(c, b.part(0.08f, 0.2f, 0.42f, 0.54f));
   Rng rng(hashString(ctx.job.file));
   for (int i = 0; i < 40; ++i) {
     float x = rng.range(0, b.w()), y = rng.range(0, b.h());
-    c.fill(rotated(rect({x - 4, y - 2, x + 4, y + 2}), x, y, rng.range(0, kPi)), hsv(rng.range(0, 360), 0.7f, 1));
+    c.fill(intersect(rotated(rect({x - 4, y - 2, x + 4, y + 2}), x, y, rng.range(0, kPi)), card), hsv(rng.range(0, 360), 0.7f, 1));
   }
+  c.stroke(card, 3, hex(0xE08A3A));
 }
 
 void scrollBar(Canvas& c, const MakerContext&) { c.fillAll(solid({1, 1, 1, 0.85f})); }
@@ -236,7 +250,8 @@ void scrollBar(Canvas& c, const MakerContext&) { c.fillAll(solid({1, 1, 1, 0.85f
 void popupPiece(Canvas& c, const MakerContext& ctx) {
   std::string part = ctx.arg(0, "middle");
   Box b = whole(c);
-  Color fill = hex(0xFFF8EC), rim = hex(0xE08A3A);
+  // Dark, like the hub's boards: the popups write their texts in white and light colours on it.
+  Color fill = hex(0x1C2858), rim = hex(0xFFB84A);
   float r = 36;
   Box full = part == "top" ? Box{b.x0, b.y0, b.x1, b.y1 + 2 * r} : part == "bottom" ? Box{b.x0, b.y0 - 2 * r, b.x1, b.y1} : Box{b.x0, b.y0 - 2 * r, b.x1, b.y1 + 2 * r};
   Shape s = intersect(roundRect(full.inset(3), r), rect(b));
@@ -267,7 +282,8 @@ void closeButton(Canvas& c, const MakerContext&) {
   c.fill(capsule({b.cx() + k, b.cy() - k - 2}, {b.cx() - k, b.cy() + k - 2}, b.w() * 0.06f), kWhite);
 }
 
-void plainButton(Canvas& c, const MakerContext&) { drawPillButton(c, whole(c), hex(0xE8EEF8), false, "", false); }
+// The language name is a white label laid on it, so the button is a deep blue.
+void plainButton(Canvas& c, const MakerContext&) { drawPillButton(c, whole(c), hex(0x2F5BC8), false, "", false); }
 
 void arrow(Canvas& c, const MakerContext& ctx) {
   Box b = whole(c);
@@ -279,8 +295,19 @@ void help(Canvas& c, const MakerContext& ctx) {
   int page = ctx.argInt(0, 1);
   Box b = whole(c);
   drawPanel(c, b.inset(2), hex(0x14204E, 0.9f), hex(0x9DB4FF), 20);
-  float cell = b.h() * 0.8f / 5;
-  float x0 = b.x0 + b.w() * 0.06f, y0 = b.y0 + b.h() * 0.1f;
+  if (page == 2) {
+    // The options popup writes the bombs' names down the left, one beside each bomb.
+    for (int t = 0; t < 3; ++t) {
+      float cy = b.y0 + b.h() * (0.24f + 0.26f * t);
+      float r = b.h() * 0.11f;
+      drawBomb(c, {b.x0 + b.w() * 0.7f - r, cy - r, b.x0 + b.w() * 0.7f + r, cy + r}, t);
+    }
+    return;
+  }
+  // The page's title and text take the top third; the board and its picture stay below them.
+  float top = b.y0 + b.h() * 0.38f;
+  float cell = (b.y1 - b.h() * 0.05f - top) / 5;
+  float x0 = b.x0 + b.w() * 0.08f, y0 = top;
   static const int board[5][5] = {{1, 2, 3, 1, 5}, {4, 1, 2, 5, 3}, {2, 4, 1, 3, 4}, {5, 3, 4, 1, 2}, {3, 5, 2, 4, 1}};
   for (int r = 0; r < 5; ++r)
     for (int k = 0; k < 5; ++k) {
@@ -288,23 +315,21 @@ void help(Canvas& c, const MakerContext& ctx) {
       if (page == 3 && (r + k) % 3 != 0) c.fill(roundRect(cb.inset(2), 6), hex(0xFFC94A, 0.8f));
       drawBlockBody(c, board[r][k], cb.inset(3));
     }
-  Box side = b.part(0.62f, 0.12f, 0.96f, 0.88f);
+  Box side{x0 + 5 * cell + b.w() * 0.04f, top, b.x1 - b.w() * 0.04f, b.y1 - b.h() * 0.05f};
   if (page == 1) {
     // The diagonal run of kind 1, with the finger at its end.
     c.fill(capsule({x0 + cell * 0.5f, y0 + cell * 0.5f}, {x0 + cell * 4.5f, y0 + cell * 4.5f}, cell * 0.12f), {1, 1, 1, 0.8f});
-    drawArrowShape(c, side.part(0.1f, 0.3f, 0.9f, 0.7f), 1, hex(0xFFD24A));
-  } else if (page == 2) {
-    for (int t = 0; t < 3; ++t) drawBomb(c, side.part(0.15f, t / 3.0f, 0.85f, (t + 1) / 3.0f).inset(4), t);
+    drawArrowShape(c, side.part(0.05f, 0.3f, 0.95f, 0.7f), 1, hex(0xFFD24A));
   } else {
-    drawClock(c, side.part(0.1f, 0.1f, 0.9f, 0.6f), kWhite, kInk);
-    drawCaption(c, side.part(0, 0.62f, 1, 0.9f), "+5", hex(0x7AF0FF), kInk, false);
+    drawClock(c, side.part(0.05f, 0.05f, 0.95f, 0.5f), kWhite, kInk);
+    drawCaption(c, side.part(0, 0.55f, 1, 0.9f), "+5", hex(0x7AF0FF), kInk, false);
   }
 }
 
 void coinCard(Canvas& c, const MakerContext&) {
   Box b = whole(c);
-  drawPanel(c, b.inset(2), hex(0xFFF8E6), hex(0xE0A050), 16);
-  drawCoinPile(c, b.part(0.15f, 0.12f, 0.85f, 0.6f), 5);
+  // The shop lays the pack's own coins and their count (white) on it.
+  drawPanel(c, b.inset(2), hex(0x2A3A80), hex(0xFFB84A), 16);
 }
 
 void saveBadges(Canvas& c, const MakerContext&) {
@@ -348,20 +373,27 @@ void titlePicture(Canvas& c, const MakerContext&) {
 }
 
 void caption(Canvas& c, const MakerContext& ctx) {
-  drawCaption(c, whole(c).inset(2), ctx.data.word(ctx.arg(0), ctx.language()), kWhite, kInk, cjk(ctx), 0);
+  // The picture is as tall as the row's toggles, so the words sit level with them; they keep the
+  // size of a 40-pixel line.
+  Box b = whole(c);
+  float band = std::min(b.h(), 40.0f);
+  Box line{b.x0, b.cy() - band / 2, b.x1, b.cy() + band / 2};
+  drawCaption(c, line.inset(2), ctx.data.word(ctx.arg(0), ctx.language()), kWhite, kInk, cjk(ctx), 0);
 }
 
 void removeAds(Canvas& c, const MakerContext& ctx) {
   Box b = whole(c);
   drawPillButton(c, b, hex(0xF08A1E), false, "", false);
-  drawCaption(c, b.part(0.1f, 0.18f, 0.9f, 0.75f), ctx.data.word("REMOVE_ADS", ctx.language()), kWhite, hex(0x6A2A00), cjk(ctx));
+  Box words = b.part(0.1f, 0.18f, 0.9f, 0.75f);
+  drawCaption(c, words, captionLines(ctx.data.word("REMOVE_ADS", ctx.language()), words), kWhite, hex(0x6A2A00), cjk(ctx));
 }
 
 void adsRibbon(Canvas& c, const MakerContext& ctx) {
   Box b = whole(c);
   Shape s = polygon({{b.x0, b.y0 + 6}, {b.x1, b.y0 + 6}, {b.x1 - 12, b.cy()}, {b.x1, b.y1 - 6}, {b.x0, b.y1 - 6}, {b.x0 + 12, b.cy()}});
   c.fill(s, vertical(b.y0, hex(0xF04040), b.y1, hex(0xB01020)));
-  drawCaption(c, b.part(0.12f, 0.2f, 0.88f, 0.8f), ctx.data.word("ADS_REMOVED", ctx.language()), kWhite, hex(0x5A0010), cjk(ctx));
+  Box words = b.part(0.12f, 0.2f, 0.88f, 0.8f);
+  drawCaption(c, words, captionLines(ctx.data.word("ADS_REMOVED", ctx.language()), words), kWhite, hex(0x5A0010), cjk(ctx));
 }
 
 }  // namespace

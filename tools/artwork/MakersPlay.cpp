@@ -567,7 +567,9 @@ void paintTimeStar(Canvas& c, const MakerContext&) {
 
 void paintDigitShadow(Canvas& c, const MakerContext&) {
   Box b{0, 0, static_cast<float>(c.width()), static_cast<float>(c.height())};
-  c.softFill(roundRect(b.inset(b.w() * 0.2f), b.w() * 0.2f), b.w() * 0.12f, {0.02f, 0.02f, 0.1f, 0.5f});
+  // The number builder hangs this from 7 points above a digit's foot, so only the picture's top
+  // strip lies under the digit: a flat ground shadow there, the rest clear.
+  c.softFill(ellipse(b.cx(), b.h() * 0.14f, b.w() * 0.36f, b.h() * 0.07f), b.w() * 0.08f, {0.02f, 0.02f, 0.1f, 0.55f});
 }
 
 void paintPauseButton(Canvas& c, const MakerContext&) {

@@ -81,7 +81,11 @@ struct SheetPainter {
       return;
     }
     if (endsWith(name, "_CAPTION")) {
-      drawCaption(c, b.inset(2), text, kWhite, kInk, cjk, 0);
+      // A caption's rectangle may be taller than its words (so that they sit level with the
+      // buttons of their row); the words keep the size of a 40-pixel line, centred in it.
+      float band = std::min(b.h(), 40.0f);
+      Box line{b.x0, b.cy() - band / 2, b.x1, b.cy() + band / 2};
+      drawCaption(c, line.inset(2), text, kWhite, kInk, cjk, 0);
       return;
     }
     drawCaption(c, b.inset(std::max(2.0f, b.h() * 0.08f)), text, hex(0xFFE45C), hex(0x6A2A00), cjk);
@@ -117,7 +121,10 @@ struct SheetPainter {
       return;
     }
     if (startsWith(n, "UI_ITEM_BUTTON")) {
-      drawRoundButton(c, b, n == "UI_ITEM_BUTTON_DISABLED" ? hex(0x9A9AA8) : hex(0xFFB21E), false);
+      // The item shop lays these faces over the item icons: they must let the icon show through.
+      Shape face = roundRect(b.inset(b.w() * 0.1f), b.w() * 0.2f);
+      if (n == "UI_ITEM_BUTTON_DISABLED") c.fill(face, {0.35f, 0.35f, 0.42f, 0.55f});
+      else c.fill(face, radial({b.cx(), b.y0 + b.h() * 0.3f}, b.w() * 0.5f, {{0, {1, 1, 1, 0.28f}}, {1, {1, 1, 0.0f}}}));
       return;
     }
     if (n.find("_BUTTON") != std::string::npos) return button(b, n);
@@ -133,8 +140,11 @@ struct SheetPainter {
       return;
     }
     if (n == "UI_MESSAGE_PANEL") {
-      Shape s = unite(roundRect(b.part(0.02f, 0.02f, 0.98f, 0.85f), 24),
-                      polygon({{b.w() * 0.2f + b.x0, b.y0 + b.h() * 0.8f}, {b.x0 + b.w() * 0.16f, b.y1 - 2}, {b.x0 + b.w() * 0.34f, b.y0 + b.h() * 0.8f}}));
+      // The tutorial centres its texts 115 points in, right of the picture's middle: the bubble's
+      // body starts a little way in and its tail points left, at the character beside it.
+      Shape s = unite(roundRect(b.part(0.12f, 0.03f, 0.99f, 0.97f), 24),
+                      polygon({{b.x0 + b.w() * 0.14f, b.y0 + b.h() * 0.5f}, {b.x0 + 2, b.y0 + b.h() * 0.78f},
+                               {b.x0 + b.w() * 0.14f, b.y0 + b.h() * 0.72f}}));
       c.fill(s, hex(0xFFFDF5));
       c.stroke(s, 4, hex(0xE0A050));
       return;
@@ -157,12 +167,13 @@ struct SheetPainter {
       drawRoundButton(c, b, hex(0xFFF1C8), false);
       Box in = b.part(0.2f, 0.18f, 0.8f, 0.78f);
       switch (i) {
-        case 1: drawClock(c, in, kWhite, kInk); break;                    // more time
-        case 2: drawBomb(c, in, 3); break;                                // bomb start
-        case 3: drawBomb(c, in, 1); break;                                // cross bombs
-        case 4: drawStarIcon(c, in.cx(), in.cy(), in.w() * 0.5f, hex(0xFFD23C)); break;  // double start
-        case 5: drawBlockBody(c, 2, in); break;                           // pattern start
-        default: drawCaption(c, in, "x3", hex(0xF05A1E), kWhite, false); break;          // three last runs
+        // In the order of the item descriptions (texts 11..16).
+        case 1: drawBlockBody(c, 2, in); break;                                           // pattern start
+        case 2: drawClock(c, in, kWhite, kInk); break;                                    // 5-second pause
+        case 3: drawCaption(c, in, "+3", hex(0x3A8CFF), kWhite, false); break;            // three more dashes
+        case 4: drawCaption(c, in, "x2", hex(0xF05A1E), kWhite, false); break;            // x2 start
+        case 5: drawBomb(c, in, 1); break;                                                // cross bombs
+        default: drawBomb(c, in, 3); break;                                               // bomb at a run's end
       }
       return;
     }

@@ -222,6 +222,19 @@ void drawSparkle(Canvas& c, float cx, float cy, float r, Color color) {
   c.fill(s, color);
 }
 
+// Words too wide for one line of a small button go on two, broken at the blank nearest the
+// middle, so they stay readable instead of shrinking to a thread.
+std::string captionLines(const std::string& words, Box box) {
+  size_t best = std::string::npos;
+  for (size_t at = words.find(' '); at != std::string::npos; at = words.find(' ', at + 1)) {
+    if (best == std::string::npos || std::abs(static_cast<float>(at) - words.size() / 2.0f) <
+                                         std::abs(static_cast<float>(best) - words.size() / 2.0f))
+      best = at;
+  }
+  if (best == std::string::npos || textWidth(words, box.h() * 0.8f, false) <= box.w() * 1.4f) return words;
+  return words.substr(0, best) + "\n" + words.substr(best + 1);
+}
+
 void drawPillButton(Canvas& c, Box box, Color color, bool pressed, const std::string& word, bool cjk) {
   Box b = box.inset(std::max(2.0f, box.h() * 0.05f));
   float shadowDy = pressed ? 0 : b.h() * 0.07f;
@@ -246,7 +259,8 @@ void drawPillButton(Canvas& c, Box box, Color color, bool pressed, const std::st
     t.outline = darken(base, 0.6f);
     t.outlinePx = std::max(1.5f, b.h() * 0.07f);
     t.cjk = cjk;
-    drawText(c, word, b.inset(b.h() * 0.12f), t);
+    Box words = b.inset(b.h() * 0.12f);
+    drawText(c, captionLines(word, words), words, t);
   }
 }
 

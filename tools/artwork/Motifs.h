@@ -44,6 +44,9 @@ void drawPillButton(Canvas& c, Box box, Color color, bool pressed, const std::st
 // A round icon button (the icon is drawn by the caller on top).
 void drawRoundButton(Canvas& c, Box box, Color color, bool pressed);
 // Bold caption text with a dark outline, fitted to the box.
+// `words` as one line, or as two broken at the blank nearest the middle when one line would have
+// to shrink well below the box's height.
+std::string captionLines(const std::string& words, Box box);
 void drawCaption(Canvas& c, Box box, const std::string& text, Color fill, Color outline, bool cjk, int align = 1);
 // A translucent rounded panel of lists and popups.
 void drawPanel(Canvas& c, Box box, Color fill, Color rim, float radius);

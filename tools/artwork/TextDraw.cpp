@@ -165,6 +165,15 @@ float textWidth(const std::string& utf8, float sizePx, bool cjk) {
   return w;
 }
 
+namespace {
+TextFitObserver& fitObserver() {
+  thread_local TextFitObserver observer;
+  return observer;
+}
+}  // namespace
+
+void setTextFitObserver(TextFitObserver observer) { fitObserver() = std::move(observer); }
+
 void drawText(Canvas& canvas, const std::string& utf8, Box box, const TextStyle& style) {
   Fonts& fonts = fontsForThisThread();
   if (!fonts.available() || utf8.empty() || box.w() <= 2 || box.h() <= 2) return;
@@ -191,6 +200,7 @@ void drawText(Canvas& canvas, const std::string& utf8, Box box, const TextStyle&
     size *= 0.94f;
     w = widest(size);
   }
+  if (fitObserver()) fitObserver()(utf8, box, std::min(style.sizePx, availH / (n * style.lineGap) * 1.25f), size);
 
   // Lay the glyphs out with baselines one line height apart, then centre the ink in the box.
   float lineH = size * style.lineGap;

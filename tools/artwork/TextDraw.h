@@ -6,6 +6,7 @@
 // leaves text out (and says so once) rather than failing the picture.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "tools/artwork/Raster.h"
@@ -41,6 +42,12 @@ bool fontsAvailable(Fonts& fonts);
 // Draws `utf8` (lines split at '\n') into `box`, centred vertically, at the largest size up to
 // style.sizePx at which every line fits the box's width and all lines its height.
 void drawText(Canvas& canvas, const std::string& utf8, Box box, const TextStyle& style);
+
+// Called by drawText on this thread with what it drew: the text, its box, the size the box's
+// height allows and the size the text got after narrowing to the box's width. Tests use it to
+// find words squeezed past reading; nullptr (the default) turns it off.
+using TextFitObserver = std::function<void(const std::string& utf8, Box box, float heightSizePx, float drawnSizePx)>;
+void setTextFitObserver(TextFitObserver observer);
 
 // The width in pixels `utf8` takes at `sizePx` (its widest line).
 float textWidth(const std::string& utf8, float sizePx, bool cjk);

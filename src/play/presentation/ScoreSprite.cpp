@@ -84,7 +84,11 @@ ScoreSprite* ScoreSprite::create(Vec2 point, int score, int count) {
 void ScoreSprite::warmUp(Node* hudLayer) {
   if (hudLayer == nullptr) return;
   setBlockFaceAni();
-  hudLayer->addChild(create(Vec2(0, 0), 123456789, 36), -10);
+  // Made for its pictures only: the heads-up layer is over the board, so "behind" it would still
+  // show over the board's corner during the ready call.
+  ScoreSprite* pop = create(Vec2(0, 0), 123456789, 36);
+  pop->setVisible(false);
+  hudLayer->addChild(pop, -10);
   for (Texture2D* texture : {textureEft000.get(), textureEft001.get()}) {
     Sprite* picture = Sprite::createWithTexture(texture, Rect(0, 0, 1, 1));
     picture->runAction(Sequence::create(DelayTime::create(kBadgeLifetime), RemoveSelf::create()));

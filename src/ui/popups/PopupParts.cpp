@@ -13,8 +13,9 @@ bz::Node* popupPlace(bz::Node* parent, bz::Node* node, float x, float y, bz::Vec
 }
 
 void popupPlaceByCorner(bz::Node* node, float x, float y) {
+  // The corner as drawn: the shops' buy buttons are scaled down.
   const bz::Size size = node->getContentSize();
-  node->setPosition(x + size.width / 2, y + size.height / 2);
+  node->setPosition(x + size.width * node->getScaleX() / 2, y + size.height * node->getScaleY() / 2);
 }
 
 void popupPanelFrame(bz::Node* page, float topY, float boxY, float cutHeight, float cutY, float bottomY) {

@@ -132,7 +132,8 @@ void Popup_CoinShop::build() {
     }
 
     bz::MenuItemSprite* buy = buyButton(TAG_PACK_0 + i, callback);
-    const bz::Size buySize = buy->getContentSize();
+    // Placed by the button as drawn (scaled), so that it sits on its own card.
+    const bz::Size buySize(buy->getContentSize().width * kBuyScale, buy->getContentSize().height * kBuyScale);
     buy->setPosition(x0 + 10 + buySize.width / 2, y0 - 37 + buySize.height / 2 + (noAds ? 10 : 0));
     items.push_back(buy);
   }

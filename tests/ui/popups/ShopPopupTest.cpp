@@ -92,9 +92,11 @@ TEST_F(ShopPopupTest, CoinShopLayoutFollowsThePurchaseHistory) {
       bz::MenuItem* buy = popup->getButton(i);
       ASSERT_NE(buy, nullptr);
       const float y0 = 257.f - 140.f * static_cast<float>(i / 3);
-      EXPECT_FLOAT_EQ(buy->getPositionY(), y0 - 37 + buy->getContentSize().height / 2 + (inapp ? 10 : 0));
-      EXPECT_FLOAT_EQ(buy->getPositionX(), 26 + 94 * (i % 3) + 10 + buy->getContentSize().width / 2);
+      // Placed by its drawn (scaled) size: the button stays on its own card.
       EXPECT_FLOAT_EQ(buy->getScale(), 0.6f);
+      EXPECT_FLOAT_EQ(buy->getPositionY(), y0 - 37 + 0.6f * buy->getContentSize().height / 2 + (inapp ? 10 : 0));
+      EXPECT_FLOAT_EQ(buy->getPositionX(), 26 + 94 * (i % 3) + 10 + 0.6f * buy->getContentSize().width / 2);
+      EXPECT_LE(buy->getPositionX() + 0.6f * buy->getContentSize().width / 2, 26 + 94 * (i % 3) + 94);
     }
   }
 
