@@ -8,12 +8,12 @@
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonRow {
   int tag;
   int normalUi, pressedUi;
   float y;  // from the layer's centre
 };
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonRow kButtons[] = {
     {PauseMenuPopup::kResumeTag, 180, 181, 80},
     {PauseMenuPopup::kRetryTag, 182, 183, 0},
     {PauseMenuPopup::kExitTag, 178, 179, -80},
@@ -38,11 +38,11 @@ void PauseMenuPopup::build(bz::Size screen) {
 
   menu_ = bz::Menu::create();
   menu_->setPosition(screen.width / 2, screen.height / 2);
-  for (const ButtonSpec& spec : kButtons) {
-    auto* item = bz::MenuItemSprite::create(uiSpriteGet(spec.normalUi), uiSpriteGet(spec.pressedUi),
+  for (const ButtonRow& row : kButtons) {
+    auto* item = bz::MenuItemSprite::create(uiSpriteGet(row.normalUi), uiSpriteGet(row.pressedUi),
                                             bz::MenuItem::bind(this, &PauseMenuPopup::pressed));
-    item->setTag(spec.tag);
-    item->setPosition(0, spec.y);
+    item->setTag(row.tag);
+    item->setPosition(0, row.y);
     menu_->addChild(item);
   }
   addChild(menu_, 0, UI_LOCKABLE_MENU_TAG);

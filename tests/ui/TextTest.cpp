@@ -47,8 +47,8 @@ std::vector<int> readTextIds() {
 std::vector<std::string> conversions(const std::string& text) {
   std::vector<std::string> out;
   size_t i = 0;
-  auto take = [&](const char* set, std::string& spec) {
-    while (i < text.size() && std::strchr(set, text[i]) != nullptr) spec += text[i++];
+  auto take = [&](const char* set, std::string& conv) {
+    while (i < text.size() && std::strchr(set, text[i]) != nullptr) conv += text[i++];
   };
   while (i < text.size()) {
     if (text[i++] != '%') continue;
@@ -56,16 +56,16 @@ std::vector<std::string> conversions(const std::string& text) {
       ++i;
       continue;
     }
-    std::string spec = "%";
-    take("-+ #0", spec);
-    take("0123456789*", spec);
+    std::string conv = "%";
+    take("-+ #0", conv);
+    take("0123456789*", conv);
     if (i < text.size() && text[i] == '.') {
-      spec += text[i++];
-      take("0123456789*", spec);
+      conv += text[i++];
+      take("0123456789*", conv);
     }
-    take("hlLqjzt", spec);
+    take("hlLqjzt", conv);
     if (i < text.size() && std::strchr("diouxXeEfFgGaAcsp", text[i]) != nullptr) {
-      out.push_back(spec + text[i++]);
+      out.push_back(conv + text[i++]);
     } else {
       out.push_back("%?");
     }
