@@ -8,7 +8,6 @@
 #include <memory>
 #include <typeinfo>
 
-#include "apps/common/BoardPreview.h"
 #include "engine/director/Director.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/scene/Label.h"
@@ -21,14 +20,9 @@
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
 
-#ifdef BRIMZO_HAVE_GAME_SCENE
 #include "src/play/GameScene.h"
 #include "src/play/rules/BlockManager.h"
 #include "src/play/rules/BoardGeometry.h"
-#endif
-#ifdef BRIMZO_HAVE_SCENE_PRESENTATION
-#include "src/play/presentation/ScenePresentation.h"
-#endif
 
 namespace {
 
@@ -70,14 +64,6 @@ void treeLines(const bz::Node& n, int depth, std::string& out) {
 
 }  // namespace
 
-bool playSceneBuiltIn() {
-#ifdef BRIMZO_HAVE_GAME_SCENE
-  return true;
-#else
-  return false;
-#endif
-}
-
 RunnerStartMode runnerStartMode(bool play, const std::string& serverBase) {
   if (play) return RunnerStartMode::OfflineGame;
   return serverBase.empty() ? RunnerStartMode::OfflineHub : RunnerStartMode::Online;
@@ -95,7 +81,6 @@ std::string dumpState() {
   std::string out;
   char line[160];
   if (!scene) return "scene none\n";
-#ifdef BRIMZO_HAVE_GAME_SCENE
   if (auto* game = dynamic_cast<GameScene*>(scene->getChildByTag(SCENE_TAG_PLAY))) {
     const bz::rules::RulesCore& core = game->rules();
     std::snprintf(line, sizeof line, "scene play\nstate %d\nclock %.2f\ntimeLimit %d\nscore %d\nmultiplier %d\n",
@@ -117,18 +102,6 @@ std::string dumpState() {
           std::snprintf(line, sizeof line, " %d", b->kind);
           out += line;
         }
-      }
-    }
-    return out + "\n";
-  }
-#endif
-  if (auto* preview = dynamic_cast<BoardPreview*>(scene->getChildByTag(SCENE_TAG_PLAY))) {
-    out += "scene preview\nstate 0\nclock 60.00\nscore 0\nboard";
-    for (int row = 5; row >= 0; --row) {
-      out += "\n ";
-      for (int col = 0; col < 6; ++col) {
-        std::snprintf(line, sizeof line, " %d", preview->kinds[row * 6 + col]);
-        out += line;
       }
     }
     return out + "\n";

@@ -21,9 +21,6 @@ RunnerStartMode runnerStartMode(bool play, const std::string& serverBase);
 // could be made.
 bool runnerStart(RunnerStartMode mode);
 
-// Whether the real game scene is part of this build.
-bool playSceneBuiltIn();
-
 // The running scene as text (see the README's headless section): for a game its state, clock,
 // score and the board's kinds by cell; for the hub, the shop and the title what a script checks.
 std::string dumpState();

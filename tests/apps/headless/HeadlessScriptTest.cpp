@@ -1,10 +1,9 @@
-// The headless script language against a preview scene, and the small pieces of runner set-up.
+// The headless script language against a layer that logs its input, and the small pieces of runner set-up.
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "apps/common/BotGame.h"
-#include "apps/common/BoardPreview.h"
 #include "apps/common/RunnerServices.h"
 #include "apps/headless/HeadlessScript.h"
 #include "engine/scene/Label.h"
