@@ -76,6 +76,11 @@ bool runnerStart(RunnerStartMode mode) {
   return AppDelegate::shared().applicationDidFinishLaunching(options);
 }
 
+GameScene* runningGameScene() {
+  bz::Scene* scene = runningContent();
+  return scene ? dynamic_cast<GameScene*>(scene->getChildByTag(SCENE_TAG_PLAY)) : nullptr;
+}
+
 std::string dumpState() {
   bz::Scene* scene = runningContent();
   std::string out;

@@ -8,6 +8,8 @@
 
 #include <string>
 
+class GameScene;
+
 enum class RunnerStartMode {
   OfflineHub,   // the default
   OfflineGame,  // --play
@@ -20,6 +22,9 @@ RunnerStartMode runnerStartMode(bool play, const std::string& serverBase);
 // The application's start-up (after runnerServicesSetUp) for `mode`. False when no first scene
 // could be made.
 bool runnerStart(RunnerStartMode mode);
+
+// The game on screen (also while it fades in), or nullptr when another scene runs.
+GameScene* runningGameScene();
 
 // The running scene as text (see the README's headless section): for a game its state, clock,
 // score and the board's kinds by cell; for the hub, the shop and the title what a script checks.

@@ -1,5 +1,6 @@
-// brimzo-headless: the game with no window, on the recording renderer, driven by a script; or a
-// bot playing one timed game on the rules core. See --help and the README's headless section.
+// brimzo-headless: the game with no window, on the recording renderer, driven by a script or by a
+// bot playing one game with touches; or the rules core's bot on the bare rules. See --help and the
+// README's headless section.
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include "apps/common/BotGame.h"
 #include "apps/common/PlayStart.h"
 #include "apps/common/RunnerServices.h"
+#include "apps/common/SceneBot.h"
 #include "apps/headless/HeadlessScript.h"
 #include "engine/director/Director.h"
 #include "engine/services/Audio.h"
@@ -23,7 +25,7 @@
 namespace {
 
 const char* kUsage =
-    "Usage: brimzo-headless [options] (--script FILE | --bot)\n"
+    "Usage: brimzo-headless [options] (--script FILE | --bot | --rules-bot)\n"
     "\n"
     "The game with no window: the same scenes on the recording renderer, 1/60 s per frame. It starts\n"
     "in offline play on the ranking hub.\n"
@@ -31,8 +33,10 @@ const char* kUsage =
     "Options:\n"
     "  --help, -h          show this text and exit\n"
     "  --script FILE       run the commands of FILE (\"-\" reads standard input); see the README\n"
-    "  --bot               let the rules core's bot play one timed game and print what happened\n"
-    "  --seconds S         length of the bot's game in game seconds (default 60)\n"
+    "  --bot               start a game (as --play, no tutorial) and let a bot play it to its end with\n"
+    "                      touches; prints each turn and a summary\n"
+    "  --rules-bot         the rules core's bot plays one timed game on the bare rules, no scene\n"
+    "  --seconds S         length of the --rules-bot game in game seconds (default 60)\n"
     "  --seed N            srand48(N) before anything is made (default 1)\n"
     "  --data-dir DIR      settings and caches (default: a new folder under $TMPDIR, removed at exit)\n"
     "  --resources DIR     look for pictures and sounds in DIR first (repeatable)\n"
@@ -60,7 +64,7 @@ int usageError(const std::string& what) {
 int main(int argc, char** argv) {
   std::string scriptPath, dataDir, serverBase;
   std::vector<std::string> resources;
-  bool bot = false, offline = false, skipTutorial = false, play = false;
+  bool bot = false, rulesBot = false, offline = false, skipTutorial = false, play = false;
   long seed = 1;
   double botSeconds = 60;
   for (int i = 1; i < argc; ++i) {
@@ -79,6 +83,8 @@ int main(int argc, char** argv) {
       scriptPath = v;
     } else if (a == "--bot") {
       bot = true;
+    } else if (a == "--rules-bot") {
+      rulesBot = true;
     } else if (a == "--seconds") {
       char* end = nullptr;
       if (!value(v) || (botSeconds = std::strtod(v.c_str(), &end), *end) || !(botSeconds > 0 && botSeconds <= 3600))
@@ -104,18 +110,20 @@ int main(int argc, char** argv) {
       return usageError("unknown option '" + a + "'");
     }
   }
-  if (scriptPath.empty() && !bot) return usageError("give --script FILE or --bot");
+  if (scriptPath.empty() && !bot && !rulesBot) return usageError("give --script FILE, --bot or --rules-bot");
+  if (bot && (!scriptPath.empty() || !serverBase.empty()))
+    return usageError("--bot plays an offline game of its own: no --script or --server with it");
 
   // Everything random after this point follows from the seed.
   srand48(seed);
 
-  if (bot) {
+  if (rulesBot) {
     std::string log;
     BotGameResult r = playBotGame(static_cast<float>(botSeconds), &log);
     std::fputs(log.c_str(), stdout);
     std::printf("game over after %.1f s: %d turns, longest run %d, %d bombs, score %d%s\n", r.seconds, r.turns,
                 r.longestRun, r.bombsMade, r.score, r.stuck ? " (no run left)" : "");
-    if (scriptPath.empty()) return 0;
+    if (scriptPath.empty() && !bot) return 0;
   }
 
   std::string madeDir;
@@ -146,14 +154,28 @@ int main(int argc, char** argv) {
     setup.resourceDirs = resources;
     setup.serverBase = serverBase;
     setup.networkState = offline ? 0 : -1;
-    setup.skipTutorial = skipTutorial;
+    setup.skipTutorial = skipTutorial || bot;  // the bot follows no tutorial's hints
     std::string error;
     if (!runnerServicesSetUp(setup, error)) {
       std::fprintf(stderr, "brimzo-headless: %s\n", error.c_str());
       result = 1;
-    } else if (!runnerStart(runnerStartMode(play, serverBase))) {
+    } else if (!runnerStart(runnerStartMode(play || bot, serverBase))) {
       std::fprintf(stderr, "brimzo-headless: no scene could be made\n");
       result = 1;
+    } else if (bot) {
+      FixtureScriptTarget target(fx);
+      std::string log;
+      SceneBotResult r = playSceneBotGame(target, SceneBotOptions{}, &log);
+      std::fputs(log.c_str(), stdout);
+      if (r.ended) {
+        std::printf("game ended after %.2f s: %d turns, longest run %d, score %d; stored currentscore %d, highscore %d\n",
+                    r.frames / 60.0, r.turns, r.longestRun, r.score, r.currentScore, r.highScore);
+      } else {
+        std::printf("game still running after %.2f s: %d turns, longest run %d, score %d\n", r.frames / 60.0, r.turns,
+                    r.longestRun, r.score);
+        result = 1;
+      }
+      bz::Settings::shared().flush();
     } else {
       HeadlessScript script(fx, std::cout, std::cerr);
       int bad = 0;

@@ -137,11 +137,50 @@ TEST(HeadlessRunner, ScriptErrorsAndBadOptionsAreReportedNotFatal) {
   }
 }
 
-TEST(HeadlessRunner, BotPlaysOneGame) {
-  Output o = runCommand(kEnv + BRIMZO_HEADLESS_BIN + " --bot --seed 2");
+// The runner's own lines: the engine's log (stderr, merged here) names the data folder.
+std::string withoutLog(const std::string& text) {
+  std::istringstream in(text);
+  std::string line, out;
+  while (std::getline(in, line))
+    if (line.rfind("[brimzo]", 0) != 0) out += line + "\n";
+  return out;
+}
+
+TEST(HeadlessRunner, BotPlaysTheGameSceneToItsEndTheSameWayForOneSeed) {
+  auto bot = [](const char* seed) {
+    return runCommand(kEnv + BRIMZO_HEADLESS_BIN + " --bot --seed " + seed + " --data-dir " + tempDir("bot") + "/data");
+  };
+  Output o = bot("2");
+  ASSERT_EQ(o.status, 0) << o.text;
+  const std::string text = withoutLog(o.text);
+  size_t at = text.find("game ended after ");
+  ASSERT_NE(at, std::string::npos) << text;
+  int turns = -1, longest = -1, score = -1, current = -1, high = -1;
+  ASSERT_EQ(std::sscanf(text.c_str() + at, "game ended after %*f s: %d turns, longest run %d, score %d; stored currentscore %d, highscore %d",
+                        &turns, &longest, &score, &current, &high), 5)
+      << text;
+  EXPECT_GT(score, 0);
+  EXPECT_EQ(current, score) << "the game stored what it scored";
+  EXPECT_EQ(high, score) << "a first game sets the high score";
+  EXPECT_GE(longest, 2);
+  EXPECT_GT(turns, 10);
+  // One line per turn, through the clock's run and the last dash (the finale's bombs score after it).
+  EXPECT_NE(text.find("turn   1 at "), std::string::npos) << text;
+  EXPECT_NE(text.find("turn " + std::string(turns < 100 ? " " : "") + std::to_string(turns) + " at "), std::string::npos) << text;
+  EXPECT_NE(text.find(", play): run of "), std::string::npos) << text;
+  EXPECT_NE(text.find(", last dash): run of "), std::string::npos) << text;
+
+  EXPECT_EQ(withoutLog(bot("2").text), text);
+  EXPECT_NE(withoutLog(bot("3").text), text);
+}
+
+TEST(HeadlessRunner, RulesBotPlaysOneGameOnTheBareRules) {
+  Output o = runCommand(kEnv + BRIMZO_HEADLESS_BIN + " --rules-bot --seed 2");
   ASSERT_EQ(o.status, 0) << o.text;
   EXPECT_NE(o.text.find("game over after"), std::string::npos) << o.text;
   EXPECT_EQ(o.text.find("score 0\n"), std::string::npos) << o.text;
+  Output both = runCommand(kEnv + BRIMZO_HEADLESS_BIN + " --bot --script - </dev/null");
+  EXPECT_EQ(both.status, 2) << both.text;
 }
 
 // A colour in the picture within `tolerance` of `target` (per channel).
