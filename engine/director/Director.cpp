@@ -158,8 +158,10 @@ void Director::setFrameSize(float width, float height) {
     log("director: frame size %gx%g ignored", width, height);
     return;
   }
+  const bool changed = Size(width, height) != frameSize_;
   frameSize_ = Size(width, height);
   updateScale();
+  if (changed && onFrameSizeChanged_) onFrameSizeChanged_();
 }
 
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
@@ -290,6 +292,7 @@ void Director::reset() {
   for (int i = 0; i < 8 && AutoreleasePool::current().size() > 0; ++i) AutoreleasePool::current().drain();
 
   renderer_ = nullptr;
+  onFrameSizeChanged_ = nullptr;
   paused_ = false;
   animationInterval_ = 1.0 / 60;
   deltaTime_ = 0;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
@@ -71,6 +72,9 @@ class Director {
   // --- Screen ----------------------------------------------------------------------------------
   void setFrameSize(float widthPixels, float heightPixels);
   Size getFrameSize() const { return frameSize_; }
+  // Called after setFrameSize changes the frame (a resized window), the new scale already in
+  // place, so that what was fitted to the old frame can be fitted again. reset() drops it.
+  void setFrameSizeChangedHandler(std::function<void()> handler) { onFrameSizeChanged_ = std::move(handler); }
   void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
   Size getDesignResolutionSize() const { return designSize_; }
   ResolutionPolicy getResolutionPolicy() const { return policy_; }
@@ -136,6 +140,7 @@ class Director {
   float deltaTime_ = 0;
   uint64_t totalFrames_ = 0;
   Color4F clearColor_{0, 0, 0, 1};
+  std::function<void()> onFrameSizeChanged_;
 
   Size frameSize_{320, 480};
   Size designSize_{320, 480};

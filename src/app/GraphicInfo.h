@@ -30,9 +30,17 @@ inline constexpr float DESIGN_HEIGHT = 480;
 // side that is not a positive finite number fits like the design itself (its aspect).
 AppGraphicInfo graphicInfoFit(bz::Size frameSize, bz::Size winSize);
 
-// appGraphicInfo = graphicInfoFit(frameSize, winSize).
+// appGraphicInfo = graphicInfoFit(frameSize, winSize). From then on a change of the director's
+// frame (a resized desktop window) refits the game with appGraphicInfoRefit.
 void appGraphicInfoSet(bz::Size frameSize, bz::Size winSize);
 
+// Fits the game to the director's current frame: appGraphicInfo (winSize kept), the main layer
+// (the child under a scene tag) of the running scene and of any scene on its way in or out, and
+// every background fillScaleStretch stretched that is still alive. Scenes read the fit only when
+// they are built, so without this the scene on screen would keep the old frame's fit.
+void appGraphicInfoRefit();
+
 // Stretches a full-screen background by fillScale: along x when the screen is wider than the
-// design, else along y (the other axis keeps its scale).
+// design, else along y (the other axis keeps its scale). The node is remembered (weakly) so that a
+// refit can take the stretch back and apply the new one.
 void fillScaleStretch(bz::Node* node);
