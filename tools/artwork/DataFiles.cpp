@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace art {
@@ -31,6 +32,21 @@ std::string trim(const std::string& s) {
 bool isComment(const std::string& line) {
   std::string t = trim(line);
   return t.empty() || t[0] == '#';
+}
+
+// Calls `row` with each line that is not blank or a comment and its 1-based number; a file that
+// cannot be read is one problem.
+bool forEachDataLine(const std::string& path, std::vector<std::string>& problems,
+                     const std::function<void(const std::string& line, int ln)>& row) {
+  std::vector<std::string> lines;
+  if (!readLines(path, lines)) {
+    problems.push_back(path + ": cannot read");
+    return false;
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!isComment(lines[i])) row(lines[i], static_cast<int>(i + 1));
+  }
+  return true;
 }
 
 bool toInt(const std::string& s, int& out) {
@@ -112,70 +128,47 @@ std::string unescapeTsvCell(const std::string& cell) {
 }
 
 bool readUiSheets(const std::string& path, std::vector<UiSheet>& out, std::vector<std::string>& problems) {
-  std::vector<std::string> lines;
-  if (!readLines(path, lines)) {
-    problems.push_back(path + ": cannot read");
-    return false;
-  }
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (isComment(lines[i])) continue;
-    int ln = static_cast<int>(i + 1);
-    auto f = splitCsvLine(lines[i]);
+  return forEachDataLine(path, problems, [&](const std::string& line, int ln) {
+    auto f = splitCsvLine(line);
     UiSheet s;
     if (f.size() < 4 || !toInt(f[1], s.width) || !toInt(f[2], s.height) || s.width <= 0 || s.height <= 0 ||
         (f[3] != "pt" && f[3] != "px")) {
       problems.push_back(where(path, ln) + "expected sheet, width, height, pt|px, description");
-      continue;
+      return;
     }
     s.sheet = f[0];
     s.pixelsPerUnit = f[3] == "pt" ? 2 : 1;
     s.description = f.size() > 4 ? f[4] : "";
     out.push_back(s);
-  }
-  return true;
+  });
 }
 
 bool readUiRegions(const std::string& path, std::vector<UiRegion>& out, std::vector<std::string>& problems) {
-  std::vector<std::string> lines;
-  if (!readLines(path, lines)) {
-    problems.push_back(path + ": cannot read");
-    return false;
-  }
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (isComment(lines[i])) continue;
-    int ln = static_cast<int>(i + 1);
-    auto f = splitCsvLine(lines[i]);
+  return forEachDataLine(path, problems, [&](const std::string& line, int ln) {
+    auto f = splitCsvLine(line);
     UiRegion r;
     bool ok = f.size() >= 7 && (f[0] == "@" || toInt(f[0], r.uiId)) && toInt(f[3], r.x) && toInt(f[4], r.y) &&
               toInt(f[5], r.w) && toInt(f[6], r.h) && r.w >= 0 && r.h >= 0;
     if (!ok) {
       problems.push_back(where(path, ln) + "expected id, name, sheet, x, y, width, height, description");
-      continue;
+      return;
     }
     if (f[0] == "@") r.uiId = -1;
     r.name = f[1];
     r.sheet = f[2];
     r.description = f.size() > 7 ? f[7] : "";
     out.push_back(r);
-  }
-  return true;
+  });
 }
 
 bool readManifest(const std::string& path, std::vector<ManifestEntry>& out, std::vector<std::string>& problems) {
-  std::vector<std::string> lines;
-  if (!readLines(path, lines)) {
-    problems.push_back(path + ": cannot read");
-    return false;
-  }
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (isComment(lines[i])) continue;
-    int ln = static_cast<int>(i + 1);
-    std::istringstream in(lines[i]);
+  return forEachDataLine(path, problems, [&](const std::string& line, int ln) {
+    std::istringstream in(line);
     ManifestEntry e;
     e.line = ln;
     if (!(in >> e.file >> e.width >> e.height >> e.maker)) {
       problems.push_back(where(path, ln) + "expected file, width, height, maker, description");
-      continue;
+      return;
     }
     // Words with blanks in a maker's arguments are quoted: pill_button:"LOG IN". Unquoted, the
     // words after the first blank would be taken for the description.
@@ -183,7 +176,7 @@ bool readManifest(const std::string& path, std::vector<ManifestEntry>& out, std:
     while (std::count(e.maker.begin(), e.maker.end(), '"') % 2 == 1 && in >> word) e.maker += " " + word;
     if (std::count(e.maker.begin(), e.maker.end(), '"') % 2 == 1) {
       problems.push_back(where(path, ln) + e.file + ": the maker's quote is not closed");
-      continue;
+      return;
     }
     e.maker.erase(std::remove(e.maker.begin(), e.maker.end(), '"'), e.maker.end());
     std::getline(in, e.description);
@@ -193,42 +186,29 @@ bool readManifest(const std::string& path, std::vector<ManifestEntry>& out, std:
                   (toInt(e.width, v) && v > 0 && v <= 4096 && toInt(e.height, v) && v > 0 && v <= 4096);
     if (!sizeOk) {
       problems.push_back(where(path, ln) + e.file + ": size must be pixels (1..4096), \"ui ui\" or \"- -\"");
-      continue;
+      return;
     }
     out.push_back(e);
-  }
-  return true;
+  });
 }
 
 namespace {
 
 void readTexts(const std::string& path, DataSet& d) {
-  std::vector<std::string> lines;
-  if (!readLines(path, lines)) {
-    d.problems.push_back(path + ": cannot read");
-    return;
-  }
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (isComment(lines[i])) continue;
-    auto f = splitTabs(lines[i]);
+  forEachDataLine(path, d.problems, [&](const std::string& line, int) {
+    auto f = splitTabs(line);
     int id = 0;
-    if (!toInt(f[0], id)) continue;  // the header row
+    if (!toInt(f[0], id)) return;  // the header row
     std::array<std::string, kLanguageCount> row;
     for (int l = 0; l < kLanguageCount && l + 1 < static_cast<int>(f.size()); ++l) row[l] = unescapeTsvCell(f[l + 1]);
     d.texts[id] = row;
-  }
+  });
 }
 
 void readWords(const std::string& path, DataSet& d) {
-  std::vector<std::string> lines;
-  if (!readLines(path, lines)) {
-    d.problems.push_back(path + ": cannot read");
-    return;
-  }
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (isComment(lines[i])) continue;
-    auto f = splitTabs(lines[i]);
-    if (f.size() < 2 || trim(f[0]).empty() || trim(f[0]) == "key") continue;
+  forEachDataLine(path, d.problems, [&](const std::string& line, int) {
+    auto f = splitTabs(line);
+    if (f.size() < 2 || trim(f[0]).empty() || trim(f[0]) == "key") return;
     std::array<std::string, kLanguageCount> row;
     for (int l = 0; l < kLanguageCount && l + 2 < static_cast<int>(f.size()); ++l) row[l] = unescapeTsvCell(f[l + 2]);
     int textId = 0;
@@ -240,7 +220,7 @@ void readWords(const std::string& path, DataSet& d) {
       }
     }
     d.words[trim(f[0])] = row;
-  }
+  });
 }
 
 }  // namespace
