@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/common/SceneBot.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/MenuItem.h"
@@ -30,8 +31,6 @@
 #include "src/net/PacketType.h"
 #include "src/play/GameScene.h"
 #include "src/play/GameState.h"
-#include "src/play/rules/BlockManager.h"
-#include "src/play/rules/RulesBot.h"
 #include "src/scenes/common/PopupInvite.h"
 #include "src/scenes/hub/RankingScene.h"
 #include "src/scenes/shopresult/ShopResultScene.h"
@@ -134,21 +133,12 @@ class GameLoopTest : public ::testing::Test {
 
   // A longest run on the resting board, dragged and released; 0 when the board is busy.
   int botTurn(GameScene* g) {
-    if (!g->rules().blockIsAllStop() || g->rules().isRefillPending || g->scheduler().pending() > 0) return 0;
-    bz::rules::ManualScheduler unused;
-    bz::rules::RulesBot bot(g->rules(), unused);
-    int cells[bz::rules::BLOCK_MAX_CNT];
-    const int n = bot.findLongestRun(cells);
-    if (n < 2) return 0;
-    const bz::Vec2 origin = g->boardNode()->getPosition();
-    auto at = [&](int cell) {
-      const bz::rules::BoardPoint p = bz::rules::BlockManager::getBlockPos(cell);
-      return bz::Vec2(origin.x + p.x, origin.y + p.y);
-    };
-    fixture.touchDown(at(cells[0]));
-    for (int i = 1; i < n; ++i) fixture.touchMove(at(cells[i]));
-    fixture.touchUp(at(cells[n - 1]));
-    return n;
+    const std::vector<bz::Vec2> run = restingLongestRun(*g);
+    if (run.empty()) return 0;
+    fixture.touchDown(run.front());
+    for (size_t i = 1; i < run.size(); ++i) fixture.touchMove(run[i]);
+    fixture.touchUp(run.back());
+    return static_cast<int>(run.size());
   }
 
   bz::HeadlessFixture fixture;
