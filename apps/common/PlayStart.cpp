@@ -11,6 +11,9 @@
 #include "engine/director/Director.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/services/HttpClient.h"
 #include "engine/scene/Scene.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/SceneKinds.h"
@@ -62,7 +65,39 @@ void treeLines(const bz::Node& n, int depth, std::string& out) {
   for (const bz::Node* c : n.getChildren()) treeLines(*c, depth + 1, out);
 }
 
+void collectButtons(const bz::Node& n, int depth, bool menuEnabled, std::vector<VisibleButton>& out) {
+  if (!n.isVisible()) return;
+  if (auto* menu = dynamic_cast<const bz::Menu*>(&n)) menuEnabled = menu->isEnabled();
+  if (auto* item = dynamic_cast<const bz::MenuItem*>(&n)) {
+    bz::Size size = item->getContentSize();
+    bz::Vec2 centre = item->convertToWorldSpace(bz::Vec2(size.width / 2, size.height / 2));
+    out.push_back({item->getTag(), centre.x, centre.y, menuEnabled && item->isEnabled(), depth});
+  }
+  for (const bz::Node* c : n.getChildren())
+    if (c) collectButtons(*c, depth + 1, menuEnabled, out);
+}
+
 }  // namespace
+
+std::vector<VisibleButton> visibleButtons() {
+  std::vector<VisibleButton> out;
+  bz::Scene* scene = bz::Director::getInstance()->getRunningScene();
+  if (scene && !dynamic_cast<bz::TransitionFade*>(scene)) collectButtons(*scene, 0, true, out);
+  return out;
+}
+
+std::string runningSceneName() {
+  bz::Scene* scene = bz::Director::getInstance()->getRunningScene();
+  if (!scene || dynamic_cast<bz::TransitionFade*>(scene) || bz::Director::getInstance()->getNextScene()) return "";
+  std::string state = dumpState();
+  const std::string key = "scene ";
+  size_t at = state.find(key);
+  if (at == std::string::npos) return "";
+  size_t end = state.find('\n', at);
+  return state.substr(at + key.size(), end - at - key.size());
+}
+
+bool runnerWaitsOnNetwork() { return bz::HttpClient::pendingCountAll() > 0 || appInfo.loading_shown; }
 
 RunnerStartMode runnerStartMode(bool play, const std::string& serverBase) {
   if (play) return RunnerStartMode::OfflineGame;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class GameScene;
 
@@ -31,3 +32,20 @@ GameScene* runningGameScene();
 std::string dumpState();
 // The running scene's node tree, one node a line, indented by depth.
 std::string dumpTree();
+
+// A button a script can press: a menu item that is shown (it and every parent visible).
+struct VisibleButton {
+  int tag = 0;
+  float x = 0, y = 0;    // its centre, design points
+  bool enabled = true;   // the item and its menu take touches
+  int depth = 0;         // in the scene tree
+};
+// In drawing order: the last one with a tag is the top-most.
+std::vector<VisibleButton> visibleButtons();
+// The running scene's name as "dump state" gives it ("title", "hub", "shop", "play", ...);
+// "" while a scene fades in or none runs.
+std::string runningSceneName();
+
+// Whether the game waits on the game server: a request has not been answered yet or the loading
+// overlay is up.
+bool runnerWaitsOnNetwork();

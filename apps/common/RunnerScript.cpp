@@ -1,7 +1,9 @@
 #include "apps/common/RunnerScript.h"
 
 #include <cmath>
+#include <cstdio>
 #include <istream>
+#include <thread>
 #include <ostream>
 #include <sstream>
 
@@ -32,8 +34,71 @@ bool RunnerScript::step(long frames, std::string& error) {
     error = "a script runs at most " + std::to_string(kMaxFrames) + " frames";
     return false;
   }
-  target_.step(static_cast<int>(frames));
-  frames_ += frames;
+  for (long i = 0; i < frames; ++i) frame();
+  return true;
+}
+
+void RunnerScript::frame() {
+  using Clock = std::chrono::steady_clock;
+  if (runnerWaitsOnNetwork()) {
+    if (!pacing_) nextFrameAt_ = Clock::now();
+    pacing_ = true;
+    nextFrameAt_ += std::chrono::microseconds(16667);
+    std::this_thread::sleep_until(nextFrameAt_);
+  } else {
+    pacing_ = false;
+  }
+  target_.step(1);
+  ++frames_;
+}
+
+bool RunnerScript::waitNet(double wallSeconds, std::string& error) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+  int quiet = 0;
+  while (quiet < 60) {
+    if (frames_ >= kMaxFrames) {
+      error = "a script runs at most " + std::to_string(kMaxFrames) + " frames";
+      return false;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      char text[96];
+      std::snprintf(text, sizeof text, "the game still waits on the server after %g s", wallSeconds);
+      error = text;
+      return false;
+    }
+    frame();
+    quiet = runnerWaitsOnNetwork() ? 0 : quiet + 1;
+  }
+  return true;
+}
+
+bool RunnerScript::waitScene(const std::string& name, double gameSeconds, std::string& error) {
+  long limit = static_cast<long>(std::lround(gameSeconds * 60));
+  for (long i = 0; runningSceneName() != name; ++i) {
+    if (i >= limit || frames_ >= kMaxFrames) {
+      std::string now = runningSceneName();
+      error = "scene " + name + " not reached in " + std::to_string(gameSeconds).substr(0, 5) + " s (now " +
+              (now.empty() ? std::string("none") : now) + ")";
+      return false;
+    }
+    frame();
+  }
+  return true;
+}
+
+bool RunnerScript::press(int tag, std::string& error) {
+  const VisibleButton* top = nullptr;
+  std::vector<VisibleButton> buttons = visibleButtons();
+  for (const VisibleButton& b : buttons)
+    if (b.tag == tag) top = &b;
+  if (!top) {
+    error = "no button with tag " + std::to_string(tag) + " is shown";
+    return false;
+  }
+  bz::Vec2 p(top->x, top->y);
+  bool claimed = target_.touchDown(p);
+  target_.touchUp(p);
+  out_ << "press " << tag << " at " << p.x << " " << p.y << (claimed ? "" : " ignored") << "\n";
   return true;
 }
 
@@ -75,6 +140,29 @@ bool RunnerScript::runLine(const std::string& raw, std::string& error) {
     }
     return true;
   }
+  if (cmd == "press") {
+    long tag = 0;
+    if (!(in >> tag) || (in >> rest)) {
+      error = "press wants one button tag";
+      return false;
+    }
+    return press(static_cast<int>(tag), error);
+  }
+  if (cmd == "wait") {
+    std::string what, name;
+    in >> what;
+    if (what == "scene" && !(in >> name)) what.clear();
+    double limit = what == "net" ? 30 : 10;
+    if (in >> limit) {
+      if (in >> rest || !(limit > 0 && limit <= 600)) what.clear();
+    } else if (!in.eof()) {
+      what.clear();
+    }
+    if (what == "net") return waitNet(limit, error);
+    if (what == "scene") return waitScene(name, limit, error);
+    error = "wait wants \"net [SECONDS]\" or \"scene NAME [SECONDS]\" (up to 600 s)";
+    return false;
+  }
   if (cmd == "back") {
     if (in >> rest) {
       error = "back takes nothing after it";
@@ -93,8 +181,14 @@ bool RunnerScript::runLine(const std::string& raw, std::string& error) {
       out_ << dumpTree();
     } else if (what == "draws") {
       out_ << "quads " << target_.lastFrameQuads() << "\n";
+    } else if (what == "buttons") {
+      for (const VisibleButton& b : visibleButtons()) {
+        char line[96];
+        std::snprintf(line, sizeof line, "button %d at %.1f %.1f%s\n", b.tag, b.x, b.y, b.enabled ? "" : " off");
+        out_ << line;
+      }
     } else {
-      error = "dump wants state, tree or draws";
+      error = "dump wants state, tree, draws or buttons";
       return false;
     }
     out_.flush();

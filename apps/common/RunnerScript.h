@@ -7,11 +7,22 @@
 //   back            the back key                 dump state    state, clock, score, board
 //   dump tree       the node tree                dump draws    quads of the last frame
 //   screenshot FILE the last frame as a PNG (runners that draw pixels only)
+//   press TAG       tap the centre of the top-most shown button with that tag
+//   dump buttons    the shown buttons: tag, centre, whether they take touches
+//   wait net [S]    run frames until the game has waited on no server answer for one second of
+//                   game time; fails after S seconds of wall time (default 30)
+//   wait scene NAME [S]  run frames until scene NAME (as "dump state" names it) is on screen;
+//                   fails after S seconds of game time (default 10)
 //   # ...           a comment (blank lines too)
+//
+// Frames run as fast as the machine allows, except while the game waits on the game server (a
+// request unanswered or the loading overlay up): then each frame takes 1/60 s of wall time, so the
+// game's time-outs and its 60-second watchdog mean what they mean on a phone.
 //
 // A line that cannot be read is reported with its number and skipped; the rest still runs.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <iosfwd>
 #include <string>
@@ -48,8 +59,15 @@ class RunnerScript {
 
  private:
   bool step(long frames, std::string& error);
+  // One frame, paced to the wall clock while the game waits on the network.
+  void frame();
+  bool waitNet(double wallSeconds, std::string& error);
+  bool waitScene(const std::string& name, double gameSeconds, std::string& error);
+  bool press(int tag, std::string& error);
 
   ScriptTarget& target_;
+  bool pacing_ = false;
+  std::chrono::steady_clock::time_point nextFrameAt_;
   std::ostream& out_;
   std::ostream& errors_;
   long frames_ = 0;

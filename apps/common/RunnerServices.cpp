@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "apps/common/DesktopActivity.h"
 #include "engine/base/Log.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/JavaCall.h"
@@ -100,19 +101,20 @@ bool runnerServicesSetUp(RunnerSetup& setup, std::string& error) {
   files.setWritablePath(setup.dataDir);
   bz::Settings::shared().open(setup.dataDir + "settings.txt");
 
-  // The activity of a desktop player: no social network, no game service, the machine's network
-  // and language. Everything else answers 0 / "" and is recorded.
+  // The activity of a desktop player: a local profile for the social network (DesktopActivity.h),
+  // no game service, the machine's network and language. Everything else answers 0 / "" and is
+  // recorded.
   gStandIn = std::make_shared<bz::JavaStandIn>();
   int network = setup.networkState >= 0 ? setup.networkState : (machineHasNetwork() ? 1 : 0);
   int language = setup.phoneLanguage >= 0 && setup.phoneLanguage < 8
                      ? setup.phoneLanguage
                      : languageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
   gStandIn->setIntAnswer("getNetworkState", network);
-  gStandIn->setIntAnswer("isFacebookAlreadyLogin", 0);
   gStandIn->setIntAnswer("isGameServiceLogin", 0);
   gStandIn->setIntAnswer("getCurrentLanguage", language);
   gStandIn->setIntAnswer("getTimeOffset", 0);
   bz::setJavaBackend(gStandIn);
+  desktopActivityInstall(gStandIn, DesktopActivityConfig{setup.dataDir, setup.friends});
 
   appStateReset();
   persistedDefaultsApply();

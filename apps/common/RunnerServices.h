@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bz {
@@ -24,6 +25,8 @@ struct RunnerSetup {
   int phoneLanguage = -1;
   // Count the tutorial games as played.
   bool skipTutorial = false;
+  // The friends the stand-in activity's social log-in lists: (social id, name).
+  std::vector<std::pair<std::string, std::string>> friends;
 };
 
 // Sets up everything listed above. False, with `error`, when the data directory cannot be made
