@@ -192,8 +192,11 @@ void desktopActivityInstall(const std::shared_ptr<bz::JavaStandIn>& standIn, con
     saveProfile(*a);
     return answered();
   });
+  // Entering guest mode makes a guest account; leaving it (just before a social log-in) does not
+  // end it: the log-in that follows moves it to the social account.
   standIn->setBehaviour("setGuestLogin", [a](const auto& call) {
-    a->profile.guest = intArg(call) == 1;
+    if (intArg(call) != 1) return answered();
+    a->profile.guest = true;
     saveProfile(*a);
     return answered();
   });

@@ -28,7 +28,8 @@ struct DesktopActivityConfig {
 struct DesktopProfile {
   std::string id, name;  // the local social account; empty until the first social log-in
   bool loggedIn = false;  // the social session is live (isFacebookAlreadyLogin)
-  bool guest = false;     // the game last said it plays as a guest (setGuestLogin)
+  bool guest = false;     // a guest account lives on this device (setGuestLogin 1) and no social
+                          // log-in has taken it over yet
   long orders = 0;        // store purchases made, for unique order ids
 };
 
