@@ -30,6 +30,9 @@ GameScene* runningGameScene();
 // The running scene as text (see the README's headless section): for a game its state, clock,
 // score and the board's kinds by cell; for the hub, the shop and the title what a script checks.
 std::string dumpState();
+// What the game holds of the player's account (the server's answers and the Java side's calls):
+// login, figures, this and last week's ranking, the mailbox, the shop's prices.
+std::string dumpPlayer();
 // The running scene's node tree, one node a line, indented by depth.
 std::string dumpTree();
 

@@ -177,6 +177,8 @@ bool RunnerScript::runLine(const std::string& raw, std::string& error) {
     if (in >> rest) what.clear();
     if (what == "state") {
       out_ << "frame " << frames_ << "\n" << dumpState();
+    } else if (what == "player") {
+      out_ << dumpPlayer();
     } else if (what == "tree") {
       out_ << dumpTree();
     } else if (what == "draws") {
@@ -188,7 +190,7 @@ bool RunnerScript::runLine(const std::string& raw, std::string& error) {
         out_ << line;
       }
     } else {
-      error = "dump wants state, tree, draws or buttons";
+      error = "dump wants state, player, tree, draws or buttons";
       return false;
     }
     out_.flush();

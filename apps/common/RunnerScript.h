@@ -6,6 +6,7 @@
 //   up X Y          finger up                    tap X Y       down and up, no frame between
 //   back            the back key                 dump state    state, clock, score, board
 //   dump tree       the node tree                dump draws    quads of the last frame
+//   dump player     the account as the game holds it (figures, rankings, mailbox, prices)
 //   screenshot FILE the last frame as a PNG (runners that draw pixels only)
 //   press TAG       tap the centre of the top-most shown button with that tag
 //   dump buttons    the shown buttons: tag, centre, whether they take touches
