@@ -100,9 +100,9 @@ std::string runningSceneName() {
 
 bool runnerWaitsOnNetwork() { return bz::HttpClient::pendingCountAll() > 0 || appInfo.loading_shown; }
 
-RunnerStartMode runnerStartMode(bool play, const std::string& serverBase) {
+RunnerStartMode runnerStartMode(bool play, bool offline) {
   if (play) return RunnerStartMode::OfflineGame;
-  return serverBase.empty() ? RunnerStartMode::OfflineHub : RunnerStartMode::Online;
+  return offline ? RunnerStartMode::OfflineHub : RunnerStartMode::Online;
 }
 
 bool runnerStart(RunnerStartMode mode) {

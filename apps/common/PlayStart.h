@@ -1,9 +1,9 @@
 // How the runners start the game, and what their scripts and tests can read of it.
 //
-// A desktop player has no game server to log in to, so the runners start in offline play on the
-// ranking hub (seven characters to beat; play leads through the item shop into a game and back).
-// --play goes straight into a game; a game server (--server) starts online, title first, as the
-// phone does.
+// The runners start online, title first, as the phone does (against the development server in the
+// same process unless --server names another). --offline starts in offline play on the ranking hub
+// (seven characters to beat; play leads through the item shop into a game and back); --play goes
+// straight into an offline game.
 #pragma once
 
 #include <string>
@@ -12,13 +12,13 @@
 class GameScene;
 
 enum class RunnerStartMode {
-  OfflineHub,   // the default
+  Online,       // the default
+  OfflineHub,   // --offline
   OfflineGame,  // --play
-  Online,       // --server URL
 };
 
-// --play wins over --server: a game at once is always offline.
-RunnerStartMode runnerStartMode(bool play, const std::string& serverBase);
+// --play wins: a game at once is always offline.
+RunnerStartMode runnerStartMode(bool play, bool offline);
 
 // The application's start-up (after runnerServicesSetUp) for `mode`. False when no first scene
 // could be made.
