@@ -22,7 +22,8 @@ namespace {
 
 constexpr size_t kMaxBodyBytes = 64 * 1024;
 constexpr size_t kMaxSessionLength = 64;
-constexpr time_t kKeepAliveSec = 5;
+// Short, so that stop() (which waits out idle keep-alive connections) returns quickly.
+constexpr time_t kKeepAliveSec = 2;
 constexpr size_t kKeepAliveRequests = 100000;
 const char kAdminTokenHeader[] = "X-Admin-Token";
 
