@@ -1,6 +1,9 @@
 #include "apps/common/RunnerScript.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <istream>
 #include <thread>
@@ -8,6 +11,7 @@
 #include <sstream>
 
 #include "apps/common/PlayStart.h"
+#include "apps/common/SceneBot.h"
 
 namespace {
 
@@ -38,18 +42,41 @@ bool RunnerScript::step(long frames, std::string& error) {
   return true;
 }
 
-void RunnerScript::frame() {
+void PacedTarget::step(int frames) {
   using Clock = std::chrono::steady_clock;
-  if (runnerWaitsOnNetwork()) {
-    if (!pacing_) nextFrameAt_ = Clock::now();
-    pacing_ = true;
-    nextFrameAt_ += std::chrono::microseconds(16667);
-    std::this_thread::sleep_until(nextFrameAt_);
-  } else {
-    pacing_ = false;
+  for (int i = 0; i < frames; ++i) {
+    if (runnerWaitsOnNetwork()) {
+      if (!pacing_) nextFrameAt_ = Clock::now();
+      pacing_ = true;
+      nextFrameAt_ += std::chrono::microseconds(16667);
+      std::this_thread::sleep_until(nextFrameAt_);
+    } else {
+      pacing_ = false;
+    }
+    inner_.step(1);
   }
+}
+
+void RunnerScript::frame() {
   target_.step(1);
   ++frames_;
+}
+
+bool RunnerScript::playBot(std::string& error) {
+  if (!runningGameScene() && runningSceneName() != "" && runningSceneName() != "play") {
+    error = "no game is running or on its way in";
+    return false;
+  }
+  SceneBotOptions options;
+  options.maxFrames = std::min<long>(options.maxFrames, kMaxFrames - frames_);
+  SceneBotResult r = playSceneBotGame(target_, options, nullptr);
+  frames_ += r.frames;
+  char line[160];
+  std::snprintf(line, sizeof line, "bot %s after %ld frames: %d turns, longest run %d, score %d\n",
+                r.ended ? "ended" : "stopped", r.frames, r.turns, r.longestRun, r.score);
+  out_ << line;
+  if (!r.ended) error = "the game did not end";
+  return r.ended;
 }
 
 bool RunnerScript::waitNet(double wallSeconds, std::string& error) {
@@ -86,19 +113,41 @@ bool RunnerScript::waitScene(const std::string& name, double gameSeconds, std::s
   return true;
 }
 
-bool RunnerScript::press(int tag, std::string& error) {
-  const VisibleButton* top = nullptr;
+bool RunnerScript::press(const std::vector<int>& tags, std::string& error) {
+  // The first listed tag that has a shown button; its top-most button.
+  const VisibleButton* pick = nullptr;
   std::vector<VisibleButton> buttons = visibleButtons();
-  for (const VisibleButton& b : buttons)
-    if (b.tag == tag) top = &b;
-  if (!top) {
-    error = "no button with tag " + std::to_string(tag) + " is shown";
+  for (int tag : tags) {
+    for (const VisibleButton& b : buttons)
+      if (b.tag == tag) pick = &b;
+    if (pick) break;
+  }
+  if (!pick) {
+    error = "no button with tag";
+    for (int tag : tags) error += " " + std::to_string(tag);
+    error += " is shown";
     return false;
   }
-  bz::Vec2 p(top->x, top->y);
+  bz::Vec2 p(pick->x, pick->y);
   bool claimed = target_.touchDown(p);
   target_.touchUp(p);
-  out_ << "press " << tag << " at " << p.x << " " << p.y << (claimed ? "" : " ignored") << "\n";
+  out_ << "press " << pick->tag << " at " << p.x << " " << p.y << (claimed ? "" : " ignored") << "\n";
+  return true;
+}
+
+bool RunnerScript::pressUntil(const std::vector<int>& tags, const std::string& scene, std::string& error) {
+  for (int presses = 0; runningSceneName() != scene; ++presses) {
+    if (presses == 10) {
+      error = "scene " + scene + " not reached after 10 presses";
+      return false;
+    }
+    if (!press(tags, error)) return false;
+    std::string stepError;
+    if (!step(60, stepError)) {
+      error = stepError;
+      return false;
+    }
+  }
   return true;
 }
 
@@ -140,13 +189,34 @@ bool RunnerScript::runLine(const std::string& raw, std::string& error) {
     }
     return true;
   }
-  if (cmd == "press") {
-    long tag = 0;
-    if (!(in >> tag) || (in >> rest)) {
-      error = "press wants one button tag";
+  if (cmd == "bot") {
+    if (in >> rest) {
+      error = "bot takes nothing after it";
       return false;
     }
-    return press(static_cast<int>(tag), error);
+    return playBot(error);
+  }
+  if (cmd == "press") {
+    std::vector<int> tags;
+    std::string word, scene;
+    while (in >> word) {
+      if (word == "until") {
+        if (!(in >> scene) || (in >> rest)) scene = "-";
+        break;
+      }
+      char* end = nullptr;
+      long tag = std::strtol(word.c_str(), &end, 10);
+      if (*end || tag < INT32_MIN || tag > INT32_MAX) {
+        tags.clear();
+        break;
+      }
+      tags.push_back(static_cast<int>(tag));
+    }
+    if (tags.empty() || scene == "-") {
+      error = "press wants button tags, optionally followed by \"until SCENE\"";
+      return false;
+    }
+    return scene.empty() ? press(tags, error) : pressUntil(tags, scene, error);
   }
   if (cmd == "wait") {
     std::string what, name;

@@ -8,7 +8,11 @@
 //   dump tree       the node tree                dump draws    quads of the last frame
 //   dump player     the account as the game holds it (figures, rankings, mailbox, prices)
 //   screenshot FILE the last frame as a PNG (runners that draw pixels only)
-//   press TAG       tap the centre of the top-most shown button with that tag
+//   press TAG...    tap the centre of the top-most shown button with the first listed tag that
+//                   has one shown
+//   press TAG... until SCENE  press so, a second apart, until scene SCENE is on screen (at most
+//                   ten presses): a way through views that depend on the game just played
+//   bot             a bot plays the running (or arriving) game to its end with touches
 //   dump buttons    the shown buttons: tag, centre, whether they take touches
 //   wait net [S]    run frames until the game has waited on no server answer for one second of
 //                   game time; fails after S seconds of wall time (default 30)
@@ -27,6 +31,7 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 
@@ -45,6 +50,25 @@ class ScriptTarget {
   virtual bool screenshot(const std::string& path, std::string& error);
 };
 
+// Steps another target one frame at a time, each frame taking 1/60 s of wall time while the game
+// waits on the game server (see above); everything else passes through.
+class PacedTarget : public ScriptTarget {
+ public:
+  explicit PacedTarget(ScriptTarget& inner) : inner_(inner) {}
+  void step(int frames) override;
+  bool touchDown(bz::Vec2 point) override { return inner_.touchDown(point); }
+  void touchMove(bz::Vec2 point) override { inner_.touchMove(point); }
+  void touchUp(bz::Vec2 point) override { inner_.touchUp(point); }
+  void backKey() override { inner_.backKey(); }
+  size_t lastFrameQuads() const override { return inner_.lastFrameQuads(); }
+  bool screenshot(const std::string& path, std::string& error) override { return inner_.screenshot(path, error); }
+
+ private:
+  ScriptTarget& inner_;
+  bool pacing_ = false;
+  std::chrono::steady_clock::time_point nextFrameAt_;
+};
+
 class RunnerScript {
  public:
   static constexpr long kMaxFrames = 10'000'000;  // per script, so a typo cannot run for hours
@@ -60,15 +84,15 @@ class RunnerScript {
 
  private:
   bool step(long frames, std::string& error);
-  // One frame, paced to the wall clock while the game waits on the network.
   void frame();
   bool waitNet(double wallSeconds, std::string& error);
   bool waitScene(const std::string& name, double gameSeconds, std::string& error);
-  bool press(int tag, std::string& error);
+  bool press(const std::vector<int>& tags, std::string& error);
+  bool pressUntil(const std::vector<int>& tags, const std::string& scene, std::string& error);
 
-  ScriptTarget& target_;
-  bool pacing_ = false;
-  std::chrono::steady_clock::time_point nextFrameAt_;
+  bool playBot(std::string& error);
+
+  PacedTarget target_;
   std::ostream& out_;
   std::ostream& errors_;
   long frames_ = 0;

@@ -94,10 +94,12 @@ TEST_F(HeadlessScriptTest, BadLinesAreReportedWithTheirNumberAndSkipped) {
       {"back now", "nothing after"},
       {"dump", "state, player, tree, draws or buttons"},
       {"dump everything", "state, player, tree, draws or buttons"},
-      {"press", "one button tag"},
-      {"press play", "one button tag"},
-      {"press 3 4", "one button tag"},
-      {"press 77", "no button with tag 77"},
+      {"press", "button tags"},
+      {"press play", "button tags"},
+      {"press 3 until", "button tags"},
+      {"press 3 until hub now", "button tags"},
+      {"press 77", "no button with tag 77 is shown"},
+      {"press 77 78", "no button with tag 77 78 is shown"},
       {"wait", "net [SECONDS]"},
       {"wait net 0", "net [SECONDS]"},
       {"wait net 601", "net [SECONDS]"},
@@ -159,8 +161,8 @@ TEST_F(HeadlessScriptTest, PressTapsTheTopMostShownButtonWithItsTag) {
   popup->addChild(item("popup play", 7, {160, 300}));
   log->addChild(popup);
 
-  EXPECT_EQ(run("frames 1\npress 7\npress 8\ndump buttons\n"), 0) << errors.str();
-  EXPECT_EQ(pressed, (std::vector<std::string>{"popup play", "scene shop"}));
+  EXPECT_EQ(run("frames 1\npress 7\npress 8\npress 9 8 7\ndump buttons\n"), 0) << errors.str();
+  EXPECT_EQ(pressed, (std::vector<std::string>{"popup play", "scene shop", "scene shop"}));
   EXPECT_NE(out.str().find("press 7 at 160 300"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("button 8 at 200.0 40.0\n"), std::string::npos) << out.str();
   EXPECT_EQ(out.str().find("button 9 "), std::string::npos) << out.str();
@@ -170,6 +172,11 @@ TEST_F(HeadlessScriptTest, PressTapsTheTopMostShownButtonWithItsTag) {
   EXPECT_NE(out.str().find("button 7 at 160.0 300.0 off\n"), std::string::npos) << out.str();
   std::string error;
   EXPECT_FALSE(script.runLine("press 9", error));
+  // Pressing on until a scene that never comes gives up after ten presses.
+  pressed.clear();
+  EXPECT_FALSE(script.runLine("press 8 until title", error));
+  EXPECT_NE(error.find("not reached after 10 presses"), std::string::npos) << error;
+  EXPECT_EQ(pressed.size(), 10u);
 }
 
 TEST_F(HeadlessScriptTest, WaitingOnAnIdleNetworkTakesOneSecondOfGameTime) {
