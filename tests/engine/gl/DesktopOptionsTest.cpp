@@ -33,10 +33,12 @@ TEST(DesktopOptions, ReadsEveryOption) {
   EXPECT_TRUE(o.skipTutorial);
   EXPECT_EQ(o.serverBase, "https://127.0.0.1:8443");
   EXPECT_EQ(o.serverCa, "ca.pem");
-  ASSERT_TRUE(parseDesktopOptions({"--offline"}, o, error)) << error;
-  EXPECT_TRUE(o.offline);
+  DesktopOptions offline;
+  ASSERT_TRUE(parseDesktopOptions({"--offline"}, offline, error)) << error;
+  EXPECT_TRUE(offline.offline);
   // Offline play talks to no server.
-  EXPECT_FALSE(parseDesktopOptions({"--offline", "--server", "https://127.0.0.1:8443"}, o, error));
+  DesktopOptions both;
+  EXPECT_FALSE(parseDesktopOptions({"--offline", "--server", "https://127.0.0.1:8443"}, both, error));
   EXPECT_NE(error.find("--offline"), std::string::npos) << error;
   EXPECT_FALSE(o.help);
 }
