@@ -115,17 +115,21 @@ sqlite3_stmt* Database::prepared(const char* sql) {
   return stmt;
 }
 
-Transaction::Transaction(Database& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+// The transaction statements are cached like every other (sqlite3_exec would parse them anew
+// for every request).
+Transaction::Transaction(Database& db) : db_(db) { Stmt(db_, "BEGIN IMMEDIATE").run(); }
 
 Transaction::~Transaction() {
   if (!open_) return;
-  char* message = nullptr;
-  sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, &message);
-  sqlite3_free(message);
+  try {
+    Stmt(db_, "ROLLBACK").run();
+  } catch (const DbError&) {
+    // A failed statement may have rolled back already; nothing is left open either way.
+  }
 }
 
 void Transaction::commit() {
-  db_.exec("COMMIT");
+  Stmt(db_, "COMMIT").run();
   open_ = false;
 }
 

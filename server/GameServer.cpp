@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "server/Database.h"
+#include "server/GameRules.h"
 #include "server/JsonInput.h"
 #include "server/Requests.h"
 #include "server/Schema.h"
@@ -58,6 +59,9 @@ struct GameServer::Impl {
   std::unique_ptr<httplib::SSLServer> http;
   std::thread thread;
   int port = 0;
+  // The ranking week the database is known to be in (guarded by the database mutex); another
+  // week makes the next request check whether the week must move.
+  int64_t knownWeek = -1;
 
   mutable std::mutex clockMutex;
   bool clockFixed = false;
@@ -77,13 +81,15 @@ struct GameServer::Impl {
         std::lock_guard<std::mutex> lock(db.mutex());
         int64_t t = now();
         Transaction tx(db);
-        rollWeekIfDue(db, t);
-        Request req{db, t, body, Account(), false};
+        int64_t week = weekNumber(t);
+        if (week != knownWeek) rollWeekIfDue(db, t);
+        Request req{db, t, body, Account(), false, Account()};
         if (kind.session != SessionCheck::kNone) authenticate(kind, body, req);
         kind.handler(req, answer);
         if (answer.commit) {
-          if (req.hasAccount) saveAccount(db, req.account);
+          if (req.hasAccount && req.account != req.stored) saveAccount(db, req.account);
           tx.commit();
+          knownWeek = week;
         }
       }
       sendJson(res, 200, answer.blocks);
@@ -106,6 +112,7 @@ struct GameServer::Impl {
       throw BadRequest(401, "session belongs to another player");
     }
     req.hasAccount = true;
+    req.stored = req.account;
     refillLife(req.account, req.now);
   }
 

@@ -18,6 +18,8 @@ struct Request {
   // The session's player, refilled to now; saved after the handler unless the answer refuses.
   Account account;
   bool hasAccount = false;
+  // The account as loaded (or as last written): the row is written only when it changed.
+  Account stored;
 };
 
 struct Answer {
