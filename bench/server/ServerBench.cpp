@@ -25,7 +25,8 @@
 
 namespace {
 
-constexpr int kClients = 100;
+// BRIMZO_BENCH_CLIENTS changes the number of clients (to see how latency grows with them).
+const int kClients = std::getenv("BRIMZO_BENCH_CLIENTS") ? std::atoi(std::getenv("BRIMZO_BENCH_CLIENTS")) : 100;
 constexpr const char* kToken = "bench-admin-token";
 
 using Clock = std::chrono::steady_clock;
