@@ -17,6 +17,7 @@
 #include "server/Schema.h"
 #include "server/Session.h"
 #include "server/Week.h"
+#include "server/WriteQueue.h"
 
 namespace brimzo_server {
 
@@ -56,9 +57,11 @@ bool isLoopback(const std::string& address) {
 
 struct GameServer::Impl {
   ServerConfig config;
+  // Reads run on pooled connections in the request threads; every write runs on `writer`, on
+  // the write queue's thread (writes so never wait in SQLite's busy handler, which sleeps).
   ConnectionPool pool;
-  // Write transactions take turns here rather than in SQLite's busy wait, which sleeps.
-  std::mutex writeMutex;
+  Database writer;
+  std::unique_ptr<WriteQueue> writes;
   std::unique_ptr<httplib::SSLServer> http;
   std::thread thread;
   int port = 0;
@@ -89,10 +92,7 @@ struct GameServer::Impl {
           answer = Answer();
         }
       }
-      if (!done) {
-        std::lock_guard<std::mutex> lock(writeMutex);
-        run(kind, body, lease.db(), Transaction::kWrite, answer);
-      }
+      if (!done) writes->run([&] { run(kind, body, writer, Transaction::kWrite, answer); });
       sendJson(res, 200, answer.blocks);
       if (config.logRequests) logLine("%s 200", kind.path);
     } catch (const BadRequest& e) {
@@ -189,19 +189,18 @@ struct GameServer::Impl {
       int64_t coin = readOptionalInt(body, "coin", 0, 0, 100000000);
       int64_t life = readOptionalInt(body, "life", 0, 0, 10000);
       int64_t ticket = readOptionalInt(body, "ticket_sec", 0, 0, 365LL * 86400);
-      ConnectionPool::Lease lease = pool.acquire();
-      Database& db = lease.db();
-      std::lock_guard<std::mutex> lock(writeMutex);
-      int64_t t = now();
-      Transaction tx(db);
       Account a;
-      if (!loadAccountBySocialId(db, id, a)) throw BadRequest(404, "no such player");
-      refillLife(a, t);
-      a.coin += coin;
-      addLife(a, life, t);
-      if (ticket > 0) a.ticketUntil = (a.ticketUntil > t ? a.ticketUntil : t) + ticket;
-      saveAccount(db, a);
-      tx.commit();
+      writes->run([&] {
+        int64_t t = now();
+        Transaction tx(writer);
+        if (!loadAccountBySocialId(writer, id, a)) throw BadRequest(404, "no such player");
+        refillLife(a, t);
+        a.coin += coin;
+        addLife(a, life, t);
+        if (ticket > 0) a.ticketUntil = (a.ticketUntil > t ? a.ticketUntil : t) + ticket;
+        saveAccount(writer, a);
+        tx.commit();
+      });
       Json::Value answer(Json::objectValue);
       answer["coin"] = static_cast<Json::Int64>(a.coin);
       answer["life"] = static_cast<Json::Int64>(a.life);
@@ -238,13 +237,16 @@ bool GameServer::start(const ServerConfig& config, std::string& error) {
     return false;
   }
   if (!ensureCertificate(config.certPath, config.keyPath, error)) return false;
-  if (!s.pool.open(config.dbPath, error)) return false;
+  if (!s.writer.open(config.dbPath, error)) return false;
   try {
-    ConnectionPool::Lease lease = s.pool.acquire();
-    createSchema(lease.db(), s.now());
+    createSchema(s.writer, s.now());
   } catch (const std::exception& e) {
     error = std::string("cannot set up the database: ") + e.what();
-    s.pool.close();
+    s.writer.close();
+    return false;
+  }
+  if (!s.pool.open(config.dbPath, error)) {
+    s.writer.close();
     return false;
   }
   s.knownWeek = -1;
@@ -255,6 +257,7 @@ bool GameServer::start(const ServerConfig& config, std::string& error) {
   if (!http->is_valid()) {
     error = "cannot load the certificate or key";
     s.pool.close();
+    s.writer.close();
     return false;
   }
   int threads = config.threads > 0 ? config.threads : 1;
@@ -287,14 +290,17 @@ bool GameServer::start(const ServerConfig& config, std::string& error) {
     if (port <= 0) {
       error = "cannot listen on " + config.bindAddress;
       s.pool.close();
+    s.writer.close();
       return false;
     }
   } else if (!http->bind_to_port(config.bindAddress, port)) {
     error = "cannot listen on " + config.bindAddress + ":" + std::to_string(port);
     s.pool.close();
+    s.writer.close();
     return false;
   }
   s.port = port;
+  s.writes = std::make_unique<WriteQueue>();
   s.http = std::move(http);
   httplib::SSLServer* raw = s.http.get();
   s.thread = std::thread([raw] { raw->listen_after_bind(); });
@@ -309,7 +315,9 @@ void GameServer::stop() {
   s.http->stop();
   if (s.thread.joinable()) s.thread.join();
   s.http.reset();
+  s.writes.reset();
   s.pool.close();
+  s.writer.close();
   s.port = 0;
 }
 
