@@ -45,6 +45,16 @@ void readRow(const Stmt& s, Account& a) {
 
 }  // namespace
 
+bool Account::operator==(const Account& o) const {
+  return id == o.id && socialId == o.socialId && name == o.name && guestId == o.guestId && guest == o.guest &&
+         bot == o.bot && lv == o.lv && exp == o.exp && coin == o.coin && life == o.life && lifeAt == o.lifeAt &&
+         ticketUntil == o.ticketUntil && hiScore == o.hiScore && hiDash == o.hiDash && totalScore == o.totalScore &&
+         playCnt == o.playCnt && weekScore == o.weekScore && lastResultWeek == o.lastResultWeek &&
+         inappYn == o.inappYn && dayRewardDay == o.dayRewardDay && checkinDay == o.checkinDay &&
+         gameOpen == o.gameOpen && gameItems[0] == o.gameItems[0] && gameItems[1] == o.gameItems[1] &&
+         gameItems[2] == o.gameItems[2] && push1 == o.push1 && push2 == o.push2;
+}
+
 bool loadAccountBySocialId(Database& db, const std::string& socialId, Account& out) {
   Stmt s(db, ACCOUNT_SELECT("social_id = ?1"));
   s.bind(1, socialId);

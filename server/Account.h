@@ -18,6 +18,9 @@ struct Account {
   int64_t inappYn = 0, dayRewardDay = 0, checkinDay = -1;
   int64_t gameOpen = 0, gameItems[3] = {0, 0, 0};
   int64_t push1 = 1, push2 = 1;
+
+  bool operator==(const Account& o) const;
+  bool operator!=(const Account& o) const { return !(*this == o); }
 };
 
 bool loadAccountBySocialId(Database& db, const std::string& socialId, Account& out);

@@ -63,7 +63,7 @@ Database::~Database() { close(); }
 
 bool Database::open(const std::string& path, std::string& error) {
   close();
-  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   if (rc != SQLITE_OK) {
     error = "cannot open database " + path + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
@@ -105,27 +105,33 @@ int64_t Database::changes() const { return sqlite3_changes64(db_); }
 int64_t Database::lastInsertRowid() const { return sqlite3_last_insert_rowid(db_); }
 
 sqlite3_stmt* Database::prepared(const char* sql) {
-  auto it = cache_.find(sql);
+  auto it = cache_.find(std::string_view(sql));
   if (it != cache_.end()) return it->second;
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
     throw DbError(std::string("prepare failed: ") + sqlite3_errmsg(db_));
   }
-  cache_.emplace(sql, stmt);
+  cache_.emplace(std::string_view(sqlite3_sql(stmt)), stmt);
   return stmt;
 }
 
-Transaction::Transaction(Database& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+// The transaction statements are cached like every other (sqlite3_exec would parse them anew
+// for every request).
+Transaction::Transaction(Database& db, Kind kind) : db_(db) {
+  Stmt(db_, kind == kWrite ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED").run();
+}
 
 Transaction::~Transaction() {
   if (!open_) return;
-  char* message = nullptr;
-  sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, &message);
-  sqlite3_free(message);
+  try {
+    Stmt(db_, "ROLLBACK").run();
+  } catch (const DbError&) {
+    // A failed statement may have rolled back already; nothing is left open either way.
+  }
 }
 
 void Transaction::commit() {
-  db_.exec("COMMIT");
+  Stmt(db_, "COMMIT").run();
   open_ = false;
 }
 

@@ -6,10 +6,10 @@
 #include <sqlite3.h>
 
 #include <cstdint>
-#include <map>
-#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace brimzo_server {
 
@@ -58,23 +58,25 @@ class Database {
   int64_t changes() const;
   int64_t lastInsertRowid() const;
 
-  // Requests run one at a time on this connection; the transaction keeps each one whole.
-  std::mutex& mutex() { return mutex_; }
   sqlite3* handle() { return db_; }
 
  private:
   friend class Stmt;
   sqlite3_stmt* prepared(const char* sql);
 
+  // One thread at a time uses a connection (the pool hands it out), so SQLite's own locking of
+  // the connection is off.
   sqlite3* db_ = nullptr;
-  std::map<std::string, sqlite3_stmt*> cache_;
-  std::mutex mutex_;
+  // Keyed by the statement's own copy of its SQL text, so a lookup allocates nothing.
+  std::unordered_map<std::string_view, sqlite3_stmt*> cache_;
 };
 
-// BEGIN IMMEDIATE on construction; ROLLBACK unless commit() ran.
+// A write transaction (BEGIN IMMEDIATE) or a read one (a snapshot, BEGIN DEFERRED with only
+// reads inside) on construction; ROLLBACK unless commit() ran.
 class Transaction {
  public:
-  explicit Transaction(Database& db);
+  enum Kind { kWrite, kRead };
+  explicit Transaction(Database& db, Kind kind = kWrite);
   ~Transaction();
   void commit();
 

@@ -9,12 +9,15 @@
 #include <mutex>
 #include <thread>
 
+#include "server/ConnectionPool.h"
 #include "server/Database.h"
+#include "server/GameRules.h"
 #include "server/JsonInput.h"
 #include "server/Requests.h"
 #include "server/Schema.h"
 #include "server/Session.h"
 #include "server/Week.h"
+#include "server/WriteQueue.h"
 
 namespace brimzo_server {
 
@@ -54,10 +57,17 @@ bool isLoopback(const std::string& address) {
 
 struct GameServer::Impl {
   ServerConfig config;
-  Database db;
+  // Reads run on pooled connections in the request threads; every write runs on `writer`, on
+  // the write queue's thread (writes so never wait in SQLite's busy handler, which sleeps).
+  ConnectionPool pool;
+  Database writer;
+  std::unique_ptr<WriteQueue> writes;
   std::unique_ptr<httplib::SSLServer> http;
   std::thread thread;
   int port = 0;
+  // The ranking week the database is known to be in; in another week the next request checks
+  // (as a write) whether the week must move.
+  std::atomic<int64_t> knownWeek{-1};
 
   mutable std::mutex clockMutex;
   bool clockFixed = false;
@@ -73,19 +83,16 @@ struct GameServer::Impl {
     try {
       Json::Value body = parseRequestBody(httpReq.body);
       Answer answer;
-      {
-        std::lock_guard<std::mutex> lock(db.mutex());
-        int64_t t = now();
-        Transaction tx(db);
-        rollWeekIfDue(db, t);
-        Request req{db, t, body, Account(), false};
-        if (kind.session != SessionCheck::kNone) authenticate(kind, body, req);
-        kind.handler(req, answer);
-        if (answer.commit) {
-          if (req.hasAccount) saveAccount(db, req.account);
-          tx.commit();
+      ConnectionPool::Lease lease = pool.acquire();
+      bool done = false;
+      if (kind.readMostly) {
+        try {
+          done = run(kind, body, lease.db(), Transaction::kRead, answer);
+        } catch (const NeedsWrite&) {
+          answer = Answer();
         }
       }
+      if (!done) writes->run([&] { run(kind, body, writer, Transaction::kWrite, answer); });
       sendJson(res, 200, answer.blocks);
       if (config.logRequests) logLine("%s 200", kind.path);
     } catch (const BadRequest& e) {
@@ -97,15 +104,35 @@ struct GameServer::Impl {
     }
   }
 
+  // The handler in one transaction; false when a read snapshot will not do.
+  bool run(const RequestKind& kind, const Json::Value& body, Database& db, Transaction::Kind mode, Answer& answer) {
+    int64_t t = now();
+    int64_t week = weekNumber(t);
+    bool read = mode == Transaction::kRead;
+    if (read && week != knownWeek.load()) return false;
+    Transaction tx(db, mode);
+    if (!read && week != knownWeek.load()) rollWeekIfDue(db, t);
+    Request req{db, t, body, Account(), false, Account(), read};
+    if (kind.session != SessionCheck::kNone) authenticate(kind, body, req);
+    kind.handler(req, answer);
+    if (!read && answer.commit) {
+      if (req.hasAccount && req.account != req.stored) saveAccount(db, req.account);
+      tx.commit();
+      knownWeek = week;
+    }
+    return true;
+  }
+
   void authenticate(const RequestKind& kind, const Json::Value& body, Request& req) {
     std::string uuid = readText(body, "uuid", kMaxSessionLength);
-    if (uuid.empty() || !loadAccountBySession(db, sessionHash(uuid), req.account)) {
+    if (uuid.empty() || !loadAccountBySession(req.db, sessionHash(uuid), req.account)) {
       throw BadRequest(401, "no valid session");
     }
     if (kind.session == SessionCheck::kMatchesUsr && readUsrId(body) != req.account.socialId) {
       throw BadRequest(401, "session belongs to another player");
     }
     req.hasAccount = true;
+    req.stored = req.account;
     refillLife(req.account, req.now);
   }
 
@@ -162,17 +189,18 @@ struct GameServer::Impl {
       int64_t coin = readOptionalInt(body, "coin", 0, 0, 100000000);
       int64_t life = readOptionalInt(body, "life", 0, 0, 10000);
       int64_t ticket = readOptionalInt(body, "ticket_sec", 0, 0, 365LL * 86400);
-      std::lock_guard<std::mutex> lock(db.mutex());
-      int64_t t = now();
-      Transaction tx(db);
       Account a;
-      if (!loadAccountBySocialId(db, id, a)) throw BadRequest(404, "no such player");
-      refillLife(a, t);
-      a.coin += coin;
-      addLife(a, life, t);
-      if (ticket > 0) a.ticketUntil = (a.ticketUntil > t ? a.ticketUntil : t) + ticket;
-      saveAccount(db, a);
-      tx.commit();
+      writes->run([&] {
+        int64_t t = now();
+        Transaction tx(writer);
+        if (!loadAccountBySocialId(writer, id, a)) throw BadRequest(404, "no such player");
+        refillLife(a, t);
+        a.coin += coin;
+        addLife(a, life, t);
+        if (ticket > 0) a.ticketUntil = (a.ticketUntil > t ? a.ticketUntil : t) + ticket;
+        saveAccount(writer, a);
+        tx.commit();
+      });
       Json::Value answer(Json::objectValue);
       answer["coin"] = static_cast<Json::Int64>(a.coin);
       answer["life"] = static_cast<Json::Int64>(a.life);
@@ -209,21 +237,27 @@ bool GameServer::start(const ServerConfig& config, std::string& error) {
     return false;
   }
   if (!ensureCertificate(config.certPath, config.keyPath, error)) return false;
-  if (!s.db.open(config.dbPath, error)) return false;
+  if (!s.writer.open(config.dbPath, error)) return false;
   try {
-    createSchema(s.db, s.now());
+    createSchema(s.writer, s.now());
   } catch (const std::exception& e) {
     error = std::string("cannot set up the database: ") + e.what();
-    s.db.close();
+    s.writer.close();
     return false;
   }
+  if (!s.pool.open(config.dbPath, error)) {
+    s.writer.close();
+    return false;
+  }
+  s.knownWeek = -1;
 
   // A client that hangs up mid-answer must not end the process.
   std::signal(SIGPIPE, SIG_IGN);
   auto http = std::make_unique<httplib::SSLServer>(config.certPath.c_str(), config.keyPath.c_str());
   if (!http->is_valid()) {
     error = "cannot load the certificate or key";
-    s.db.close();
+    s.pool.close();
+    s.writer.close();
     return false;
   }
   int threads = config.threads > 0 ? config.threads : 1;
@@ -255,15 +289,18 @@ bool GameServer::start(const ServerConfig& config, std::string& error) {
     port = http->bind_to_any_port(config.bindAddress);
     if (port <= 0) {
       error = "cannot listen on " + config.bindAddress;
-      s.db.close();
+      s.pool.close();
+    s.writer.close();
       return false;
     }
   } else if (!http->bind_to_port(config.bindAddress, port)) {
     error = "cannot listen on " + config.bindAddress + ":" + std::to_string(port);
-    s.db.close();
+    s.pool.close();
+    s.writer.close();
     return false;
   }
   s.port = port;
+  s.writes = std::make_unique<WriteQueue>();
   s.http = std::move(http);
   httplib::SSLServer* raw = s.http.get();
   s.thread = std::thread([raw] { raw->listen_after_bind(); });
@@ -278,7 +315,9 @@ void GameServer::stop() {
   s.http->stop();
   if (s.thread.joinable()) s.thread.join();
   s.http.reset();
-  s.db.close();
+  s.writes.reset();
+  s.pool.close();
+  s.writer.close();
   s.port = 0;
 }
 

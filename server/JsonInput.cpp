@@ -71,14 +71,22 @@ const Json::Value& readArray(const Json::Value& object, const char* key, Json::A
   return v;
 }
 
+namespace {
+
+const Json::Value* optionalMember(const Json::Value& object, const char* key) {
+  return object.isObject() ? object.find(key, key + std::char_traits<char>::length(key)) : nullptr;
+}
+
+}  // namespace
+
 int64_t readOptionalInt(const Json::Value& object, const char* key, int64_t fallback, int64_t min, int64_t max) {
-  const Json::Value* v = object.find(key, key + std::char_traits<char>::length(key));
+  const Json::Value* v = optionalMember(object, key);
   if (!v || v->isNull()) return fallback;
   return readInt(object, key, min, max);
 }
 
 std::string readOptionalText(const Json::Value& object, const char* key, size_t maxLength) {
-  const Json::Value* v = object.find(key, key + std::char_traits<char>::length(key));
+  const Json::Value* v = optionalMember(object, key);
   if (!v || v->isNull()) return std::string();
   return readText(object, key, maxLength);
 }

@@ -111,6 +111,7 @@ void handleScore(Request& req, Answer& answer) {
   answer.blocks["RECODE"] = recodeBlock(a);
   // The ranking reads the weekly bests from the database, so the row is written first.
   saveAccount(req.db, a);
+  req.stored = a;
   answer.blocks["RANK"] = rankBlock(req.db, a, req.now);
 }
 

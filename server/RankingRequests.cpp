@@ -12,6 +12,7 @@ namespace brimzo_server {
 
 void handleRank(Request& req, Answer& answer) {
   Account& a = req.account;
+  if (req.readOnly && lastWeekResultPending(req.db, a)) throw NeedsWrite();
   Json::Value last = takeLastWeekResult(req.db, a, req.now);
   if (!last.isNull()) answer.blocks["LAST_RANK"] = last;
   answer.blocks["RANK"] = rankBlock(req.db, a, req.now);

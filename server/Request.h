@@ -11,6 +11,10 @@
 
 namespace brimzo_server {
 
+// Thrown by a handler running on a read snapshot when it finds it has to write after all; the
+// server runs the request again as a write.
+struct NeedsWrite {};
+
 struct Request {
   Database& db;
   int64_t now;
@@ -18,6 +22,10 @@ struct Request {
   // The session's player, refilled to now; saved after the handler unless the answer refuses.
   Account account;
   bool hasAccount = false;
+  // The account as loaded (or as last written): the row is written only when it changed.
+  Account stored;
+  // On a read snapshot nothing may be written (see NeedsWrite).
+  bool readOnly = false;
 };
 
 struct Answer {

@@ -15,6 +15,8 @@ struct RequestKind {
   const char* path;
   SessionCheck session;
   Handler handler;
+  // Usually only reads: tried on a read snapshot first, alongside other requests.
+  bool readMostly = false;
 };
 
 // In the client's packet order.

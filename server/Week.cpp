@@ -30,15 +30,22 @@ void rollWeekIfDue(Database& db, int64_t now) {
   Stmt(db, "UPDATE meta SET value = ?1 WHERE key = 'current_week'").bind(1, week).run();
 }
 
+namespace {
+
+// The last filed week this player took part in; -1 when none.
+int64_t lastFiledWeek(Database& db, const Account& a) {
+  Stmt s(db, "SELECT week_no FROM week_result WHERE account_id = ?1 ORDER BY week_no DESC LIMIT 1");
+  s.bind(1, a.id);
+  return s.step() ? s.integer(0) : -1;
+}
+
+}  // namespace
+
+bool lastWeekResultPending(Database& db, const Account& a) { return lastFiledWeek(db, a) > a.lastResultWeek; }
+
 Json::Value takeLastWeekResult(Database& db, Account& a, int64_t now) {
-  int64_t filed = -1;
-  {
-    Stmt s(db, "SELECT week_no, score FROM week_result WHERE account_id = ?1 ORDER BY week_no DESC LIMIT 1");
-    s.bind(1, a.id);
-    if (!s.step()) return Json::Value();
-    filed = s.integer(0);
-  }
-  if (filed <= a.lastResultWeek) return Json::Value();
+  int64_t filed = lastFiledWeek(db, a);
+  if (filed < 0 || filed <= a.lastResultWeek) return Json::Value();
   a.lastResultWeek = filed;
 
   Json::Value list(Json::arrayValue);

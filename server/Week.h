@@ -13,6 +13,8 @@
 namespace brimzo_server {
 
 void rollWeekIfDue(Database& db, int64_t now);
+// Whether takeLastWeekResult has something for this player.
+bool lastWeekResultPending(Database& db, const Account& a);
 // LAST_RANK of the last filed week when this player has not seen it; null otherwise. Mails the
 // place's reward and marks the result seen in the account.
 Json::Value takeLastWeekResult(Database& db, Account& a, int64_t now);
