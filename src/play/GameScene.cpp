@@ -296,7 +296,7 @@ void GameScene::readyFrame(float dt) {
 }
 
 void GameScene::playFrame(float dt) {
-  hud_->labelSetting(gameTime, score());
+  hud_->labelSetting(gameTime, score(), tutorialMode);
   select_.selectBlockScaleProcess(dt, core_.selectedList, *presentation_);
   backBoard_->playFrame(dt);
   if (!backBoard_->isTimeStop) gameTime -= dt;
@@ -362,7 +362,7 @@ void GameScene::lastDashFrame(float dt) {
       lastBoom();
     }
   }
-  hud_->labelSetting(gameTime, score());
+  hud_->labelSetting(gameTime, score(), tutorialMode);
   if (isLastDashOver && core_.isLastBoomFinished && !core_.isRefillPending) {
     endTimer += dt;
     if (endTimer > kEndSeconds && !isEndDone) {
