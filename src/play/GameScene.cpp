@@ -702,7 +702,7 @@ void GameScene::runChanged() { drawSelectLayer(); }
 float GameScene::backBoardClock() const { return gameTime; }
 bool GameScene::backBoardInTutorialState() const { return gameState == GAME_STATE_TUTORIAL; }
 bool GameScene::backBoardTutorialActive() const { return tutorialMode; }
-void GameScene::bonusTimeTutorial() { presentation_->tutorialTimeStop(*this); }
+bool GameScene::bonusTimeTutorial() { return presentation_->tutorialTimeStop(*this); }
 
 bool GameScene::acceptsTouchCell(int cell) { return presentation_->tutorialAcceptsCell(*this, cell); }
 

@@ -165,6 +165,8 @@ TEST_F(TutorialSceneTest, BonusTimeFromThePauseItemWhileBuildingWaitsForALaterBo
   EXPECT_TRUE(g->backBoard()->isTimeStop);
   EXPECT_EQ(g->gameState, GAME_STATE_READY);
   EXPECT_EQ(persistedInt("timestoptutorial"), 0);
+  // No message on screen, so the banner announces this bonus time.
+  EXPECT_TRUE(g->backBoard()->banner()->isVisible());
   ASSERT_TRUE(stepUntil([&] { return g->gameState == GAME_STATE_PLAY; }));
   fixture.stepSeconds(1.f);
   EXPECT_NE(g->gameState, GAME_STATE_TUTORIAL);
