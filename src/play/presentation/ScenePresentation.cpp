@@ -107,7 +107,7 @@ void ScenePresentation::scorePopup(GameScene& scene, rules::PopupKind, rules::Bo
   Node* hud = scene.hudLayer();
   if (hud == nullptr || board_ == nullptr) return;
   const Vec2 onHud = hud->convertToNodeSpace(board_->convertToWorldSpace(Vec2(at.x, at.y)));
-  hud->addChild(ScoreSprite::create(onHud, score, count));
+  hud->addChild(ScoreSprite::create(onHud, score, count), ScoreSprite::kZOrder);
 }
 
 void ScenePresentation::tutorialBegin(GameScene& scene) {

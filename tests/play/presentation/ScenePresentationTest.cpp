@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Ref.h"
+#include "engine/scene/LayerColor.h"
 #include "src/play/presentation/BlockArt.h"
+#include "src/play/Hud.h"
 #include "src/play/presentation/ScenePresentation.h"
+#include "src/play/presentation/ScoreSprite.h"
 #include "tests/play/scene/GameSceneTestSupport.h"
 
 namespace {
@@ -57,6 +60,24 @@ TEST_F(ScenePresentationTest, FinaleMultiplierLabelFloatsUpAndFadesBeforeItGoes)
   fixture.stepSeconds(0.2f);
   EXPECT_EQ(label->getParent(), nullptr);
   EXPECT_EQ(view->body()->getChildByTag(bz::play::kMultipleLabelTag), nullptr);
+}
+
+// A run's pop-up drawn while time over dims the board: it stays over the time-over layer.
+TEST_F(ScenePresentationTest, ScorePopupsSitOverTheTimeOverLayer) {
+  GameScene* g = start();
+  ASSERT_TRUE(stepUntil([&] { return g->gameState == GAME_STATE_PLAY && g->rules().blockIsAllStop(); }));
+  g->hud()->showTimeOverLayer(true);
+  g->scorePopup(bz::rules::PopupKind::Run, bz::rules::BlockManager::getBlockPos(14), 280, 2);
+  bz::play::ScoreSprite* pop = nullptr;
+  for (bz::Node* child : g->hud()->getChildren()) {
+    auto* candidate = dynamic_cast<bz::play::ScoreSprite*>(child);
+    if (candidate && candidate->isVisible()) pop = candidate;
+  }
+  ASSERT_NE(pop, nullptr);
+  EXPECT_EQ(pop->getParent(), g->hud());
+  EXPECT_EQ(pop->getZOrder(), 1);
+  // Same z as the time-over layer and added after it: drawn over it.
+  EXPECT_EQ(pop->getZOrder(), g->hud()->timeOverLayer()->getZOrder());
 }
 
 }  // namespace
