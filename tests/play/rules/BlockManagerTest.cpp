@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -22,8 +23,8 @@ TEST_F(BlockManagerTest, RandomKindsStayWithinTheCount) {
   EXPECT_EQ(two, (std::set<int>{1, 2}));
 }
 
-TEST_F(BlockManagerTest, UnwrittenBlockCountCountsAsFive) {
-  for (int count : {0, -3}) {
+TEST_F(BlockManagerTest, UnwrittenOrOutOfRangeBlockCountCountsAsFive) {
+  for (int count : {0, -3, 6, 715, 1000, INT_MAX}) {
     srand48(11);
     std::set<int> kinds;
     for (int i = 0; i < 2000; ++i) kinds.insert(BlockManager::blockTypeRandomGet(count));

@@ -116,6 +116,27 @@ TEST_F(GameSceneTest, OfflineGameEndsInTheHubWithoutWaiting) {
   EXPECT_EQ(appInfo.scene_type, SCENE_KIND_HUB);
 }
 
+// A settings file with "blockcnt" far above five (the runner's direct start does not rewrite it):
+// the board still holds the five kinds, and the last dash finds its run and ends.
+TEST_F(GameSceneTest, ABlockCountAboveFiveInTheSettingsPlaysWithTheFiveKinds) {
+  appInfo.isOfflinePlay = 1;
+  activity->setIntAnswer("getNetworkState", 0);
+  persistedSetInt("blockcnt", 1000);
+  GameScene* g = start();
+  auto kindsInRange = [&] {
+    for (const auto& b : g->rules().blocks) {
+      if (b.kind < 1 || b.kind > 5) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(kindsInRange());
+  toLastDash();
+  ASSERT_TRUE(stepUntil([&] { return botTurn() > 0; }));
+  EXPECT_TRUE(kindsInRange());
+  ASSERT_TRUE(stepUntil([&] { return g->isLevelCalcDone; }));
+  EXPECT_TRUE(kindsInRange());
+}
+
 TEST_F(GameSceneTest, FingerStillDownAtZeroExplodesAndScoresBeforeTimeOver) {
   GameScene* g = start();
   playWithClock(0.1f);
