@@ -1,5 +1,6 @@
 // The loading overlay (its animations, where it lands, showing it once, the time-out) and the
 // sound service (the file table, the "bgm" and "effect" settings, preloading, stopping).
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,22 @@ TEST_F(SoundTest, MusicHonoursTheBgmSetting) {
       EXPECT_EQ(appInfo.music_started, 0);
     }
   }
+}
+
+// The hub's and the result view's music: "bgm" + 1, and a damaged "bgm" reads as the first track
+// instead of overflowing the sum.
+TEST_F(SoundTest, MenuMusicIsTheBgmSettingPlusOneWithinItsRange) {
+  const struct {
+    int bgm, id;
+  } cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 1}, {-1, 1}, {INT_MAX, 1}, {INT_MIN, 1}};
+  for (const auto& c : cases) {
+    persistedSetInt("bgm", c.bgm);
+    EXPECT_EQ(menuMusicSoundId(), c.id) << "bgm " << c.bgm;
+  }
+  persistedSetInt("bgm", INT_MAX);
+  audio->clearCalls();
+  playSound(menuMusicSoundId());
+  EXPECT_EQ(audioCalls("playMusic bgm02.ogg loop"), 1);
 }
 
 TEST_F(SoundTest, EffectsHonourTheEffectSettingButMusicStillPlays) {
