@@ -1,8 +1,12 @@
 // The loading overlay (its animations, where it lands, showing it once, the time-out) and the
 // sound service (the file table, the "bgm" and "effect" settings, preloading, stopping).
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "engine/base/Log.h"
 
 #include "engine/scene/Animation.h"
 #include "engine/scene/Sprite.h"
@@ -69,9 +73,17 @@ TEST_F(LoadingTest, OverlayLayerLoopsTwoAnimationsAtTheCentre) {
 TEST_F(LoadingTest, ShownOnceLocksTheButtonsAndOneRemoveTakesItAway) {
   FakeSceneLayer* hub = runScene(SCENE_KIND_HUB);
   appInfo.loading_timer = 12;
+  std::vector<std::string> logLines;
+  bz::setLogSink([&logLines](const std::string& line) { logLines.push_back(line); });
   loadingAdd();
+  bz::setLogSink(nullptr);
   bz::Node* overlay = appInfo.loading_layer;
   ASSERT_NE(overlay, nullptr);
+  // The log line names no heap address.
+  char address[32];
+  std::snprintf(address, sizeof address, "%x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(overlay)));
+  ASSERT_FALSE(logLines.empty());
+  for (const std::string& line : logLines) EXPECT_EQ(line.find(address), std::string::npos) << line;
   loadingAdd();
   EXPECT_EQ(appInfo.loading_layer, overlay);
   EXPECT_EQ(overlaysOn(hub).size(), 1u);
