@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,20 +73,28 @@ TEST(RemotePictureNames, SplitAndCacheNames) {
   };
   for (const SplitCase& c : splits) EXPECT_EQ(split(c.text, '/'), c.items) << c.text;
 
-  struct NameCase {
-    std::string address;
-    std::string name;
+  // Cache names come from the whole address: 16 hex digits, the same for the same address, apart
+  // for addresses that only differ before their last element, and never a path of their own.
+  const std::string addresses[] = {
+      "https://pics.example/u/1001/picture",
+      "https://pics.example/u/2002/picture",
+      "https://pics.example/u/77/",
+      "https://pics.example/u/77",
+      "https://pics.example/..",
+      "https://pics.example/pic?size=large",
+      "../../settings.txt",
+      "https://pics.example/" + std::string(3000, 'n'),
   };
-  const NameCase names[] = {
-      {"https://pics.example/u/77/photo_1.png", "photo_1.png"},
-      {"https://pics.example/u/77/", "77"},  // the element before a final '/'
-      {"https://pics.example/..", ""},
-      {"https://pics.example/u/.", ""},
-      {"https://pics.example/pic?size=large", ""},
-      {"https://pics.example/" + std::string(200, 'n'), ""},
-      {"", ""},
-  };
-  for (const NameCase& c : names) EXPECT_EQ(remotePictureFileName(c.address), c.name) << c.address;
+  std::set<std::string> seen;
+  for (const std::string& a : addresses) {
+    const std::string name = remotePictureFileName(a);
+    EXPECT_EQ(name.size(), 16u) << a;
+    EXPECT_EQ(name.find_first_not_of("0123456789abcdef"), std::string::npos) << a;
+    EXPECT_EQ(remotePictureFileName(a), name) << a;
+    seen.insert(name);
+  }
+  EXPECT_EQ(seen.size(), std::size(addresses));
+  EXPECT_EQ(remotePictureFileName(""), "");
 }
 
 TEST_F(RemotePicturesTest, APictureReplacesThePlaceholderAndIsCached) {
@@ -99,8 +109,8 @@ TEST_F(RemotePicturesTest, APictureReplacesThePlaceholderAndIsCached) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0]->url(), address);
   EXPECT_EQ(requests[0]->method(), bz::HttpRequest::Method::Get);
-  // The cache is its own folder: this address cannot reach the settings file beside it.
-  EXPECT_EQ(first->path, dir + "friend_pictures/settings.txt");
+  // The cache is its own folder, under a name of its own: this address cannot reach the settings.
+  EXPECT_EQ(first->path, dir + "friend_pictures/" + remotePictureFileName(address));
   first->startDownload(address, true);
   EXPECT_EQ(requests.size(), 1u) << "one request per sprite";
 
@@ -165,20 +175,41 @@ TEST_F(RemotePicturesTest, FailedOrMalformedDownloadsKeepThePlaceholder) {
   EXPECT_FALSE(third->sprite->getTexture()->isPlaceholder());
 }
 
-TEST_F(RemotePicturesTest, UnsavedAndUncacheablePicturesAreShownButNotWritten) {
-  AsyncSprite* s = AsyncSprite::create();
-  s->startDownload("https://pics.example/pic?user=5", true);
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(s->path, "");
-  s->pictureArrived(200, pngBytes(16, 16));
-  EXPECT_FALSE(s->sprite->getTexture()->isPlaceholder());
-  EXPECT_FALSE(std::filesystem::exists(dir + "friend_pictures"));
+// Two friends whose picture addresses end alike each keep their own picture.
+TEST_F(RemotePicturesTest, AddressesThatEndAlikeKeepTheirOwnFiles) {
+  const std::string a = "https://pics.example/u/1001/picture";
+  const std::string b = "https://pics.example/u/2002/picture";
+  AsyncSprite* first = AsyncSprite::create();
+  first->startDownload(a, true);
+  first->pictureArrived(200, pngBytes(40, 20));
+  AsyncSprite* second = AsyncSprite::create();
+  second->startDownload(b, true);
+  ASSERT_EQ(requests.size(), 2u) << "the other friend's file must not stand in";
+  EXPECT_NE(second->path, first->path);
+  second->pictureArrived(200, pngBytes(10, 30));
+  EXPECT_TRUE(exists(first->path));
+  EXPECT_TRUE(exists(second->path));
 
+  const struct {
+    std::string address;
+    float width, height;
+  } again[] = {{a, 40, 20}, {b, 10, 30}};
+  for (const auto& c : again) {
+    AsyncSprite* s = AsyncSprite::create();
+    s->startDownload(c.address, true);
+    EXPECT_EQ(requests.size(), 2u) << c.address;
+    EXPECT_EQ(s->sprite->getContentSize(), bz::Size(c.width, c.height)) << c.address;
+  }
+}
+
+TEST_F(RemotePicturesTest, UnsavedPicturesAreShownButNotWritten) {
   AsyncSprite* t = AsyncSprite::create();
-  t->startDownload("https://pics.example/plain.png", false);
+  t->startDownload("https://pics.example/pic?user=5", false);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(t->path, "");
   t->pictureArrived(200, pngBytes(16, 16));
   EXPECT_FALSE(t->sprite->getTexture()->isPlaceholder());
-  EXPECT_FALSE(exists(remotePictureCachePath("plain.png")));
+  EXPECT_FALSE(std::filesystem::exists(dir + "friend_pictures"));
 }
 
 TEST_F(RemotePicturesTest, TheSpriteOutlivesItsSceneWhileTheRequestRuns) {

@@ -577,7 +577,7 @@ void RankingScene::update(float dt) {
   if (loadingComplete()) {
     if (!bgmStarted) {
       bgmStarted = true;
-      playSound(persistedInt("bgm") + 1);
+      playSound(menuMusicSoundId());
     }
     heartSpriteSet(dt);
     coinSpriteSet();
