@@ -3,6 +3,8 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -17,6 +19,8 @@
 #include "server/Schema.h"
 #include "server/Session.h"
 #include "server/Week.h"
+#include "server/Faults.h"
+#include "server/Mailbox.h"
 #include "server/WriteQueue.h"
 
 namespace brimzo_server {
@@ -62,6 +66,8 @@ struct GameServer::Impl {
   ConnectionPool pool;
   Database writer;
   std::unique_ptr<WriteQueue> writes;
+  FaultPlan faults;
+  std::atomic<bool> stopping{false};
   std::unique_ptr<httplib::SSLServer> http;
   std::thread thread;
   int port = 0;
@@ -80,6 +86,9 @@ struct GameServer::Impl {
 
   // One request of the game: parse, check the sender, run the handler in one transaction.
   void serve(const RequestKind& kind, const httplib::Request& httpReq, httplib::Response& res) {
+    if (std::optional<Fault> fault = faults.take(kind.path)) {
+      if (playFault(*fault, kind, res)) return;
+    }
     try {
       Json::Value body = parseRequestBody(httpReq.body);
       Answer answer;
@@ -180,6 +189,84 @@ struct GameServer::Impl {
     }
   }
 
+  // A fault the tests asked for; true when it is the whole answer.
+  bool playFault(const Fault& fault, const RequestKind& kind, httplib::Response& res) {
+    logLine("%s: playing a fault%s", kind.path);
+    switch (fault.kind) {
+      case Fault::Kind::Delay:
+        for (int waited = 0; waited < fault.seconds * 50 && !stopping; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return false;
+      case Fault::Kind::Status:
+        sendError(res, fault.status, "fault asked for by the admin endpoint");
+        return true;
+      case Fault::Kind::Redirect:
+        res.status = 302;
+        res.set_header("Location", "http://127.0.0.1:" + std::to_string(port) + kind.path);
+        return true;
+      case Fault::Kind::Hold:
+        // Never answered while the server runs: the test kills it (or stops it) meanwhile.
+        faults.holding(1);
+        while (!stopping) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        faults.holding(-1);
+        sendError(res, 503, "stopping");
+        return true;
+    }
+    return false;
+  }
+
+  // Faults on the next requests of a path (the end-to-end tests of slow, failing and cut answers).
+  void adminFault(const httplib::Request& req, httplib::Response& res) {
+    if (!adminAllowed(req, res)) return;
+    try {
+      Json::Value body = parseAdminBody(req.body);
+      std::string path, error;
+      Fault fault;
+      if (!parseFault(body, path, fault, error)) throw BadRequest(400, error);
+      faults.add(path, fault);
+      Json::Value answer(Json::objectValue);
+      answer["held"] = faults.held();
+      sendJson(res, 200, answer);
+    } catch (const BadRequest& e) {
+      logLine("admin fault refused: %s%s", e.what());
+      sendError(res, e.status, e.what());
+    }
+  }
+
+  // How many requests a hold fault keeps unanswered right now.
+  void adminHeld(const httplib::Request& req, httplib::Response& res) {
+    if (!adminAllowed(req, res)) return;
+    Json::Value answer(Json::objectValue);
+    answer["held"] = faults.held();
+    sendJson(res, 200, answer);
+  }
+
+  // A gift in a player's mailbox, as a friend would send it.
+  void adminMail(const httplib::Request& req, httplib::Response& res) {
+    if (!adminAllowed(req, res)) return;
+    try {
+      Json::Value body = parseAdminBody(req.body);
+      std::string id = readText(body, "id", kMaxIdLength);
+      std::string from = readText(body, "from", kMaxIdLength);
+      std::string name = readText(body, "name", 64);
+      int64_t coin = readOptionalInt(body, "coin", 0, 0, 1000000);
+      int64_t life = readOptionalInt(body, "life", 0, 0, 100);
+      writes->run([&] {
+        Transaction tx(writer);
+        Account a;
+        if (!loadAccountBySocialId(writer, id, a)) throw BadRequest(404, "no such player");
+        sendMessage(writer, a.id, from, name, coin, life, now());
+        tx.commit();
+      });
+      sendJson(res, 200, Json::Value(Json::objectValue));
+    } catch (const BadRequest& e) {
+      logLine("admin mail refused: %s%s", e.what());
+      sendError(res, e.status, e.what());
+    } catch (const std::exception& e) {
+      logLine("admin mail failed: %s%s", e.what());
+      sendError(res, 500, "internal error");
+    }
+  }
+
   // Gives a player coins, wobblets or ticket time (scripts and the benchmark set players up).
   void adminGrant(const httplib::Request& req, httplib::Response& res) {
     if (!adminAllowed(req, res)) return;
@@ -226,6 +313,7 @@ bool GameServer::start(const ServerConfig& config, std::string& error) {
   }
   Impl& s = *impl_;
   s.config = config;
+  s.stopping = false;
   {
     std::lock_guard<std::mutex> lock(s.clockMutex);
     s.clockFixed = config.startClock != 0;
@@ -273,6 +361,9 @@ bool GameServer::start(const ServerConfig& config, std::string& error) {
   }
   http->Post("/admin/clock", [&s](const httplib::Request& req, httplib::Response& res) { s.adminClock(req, res); });
   http->Post("/admin/grant", [&s](const httplib::Request& req, httplib::Response& res) { s.adminGrant(req, res); });
+  http->Post("/admin/fault", [&s](const httplib::Request& req, httplib::Response& res) { s.adminFault(req, res); });
+  http->Post("/admin/held", [&s](const httplib::Request& req, httplib::Response& res) { s.adminHeld(req, res); });
+  http->Post("/admin/mail", [&s](const httplib::Request& req, httplib::Response& res) { s.adminMail(req, res); });
   http->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
     if (!res.body.empty()) return;
     const char* what = res.status == 404 ? "unknown path" : res.status == 413 ? "body too large" : "bad request";
@@ -312,6 +403,7 @@ int GameServer::port() const { return impl_->port; }
 void GameServer::stop() {
   Impl& s = *impl_;
   if (!s.http) return;
+  s.stopping = true;
   s.http->stop();
   if (s.thread.joinable()) s.thread.join();
   s.http.reset();

@@ -160,7 +160,8 @@ std::string dumpState() {
   } else {
     std::snprintf(line, sizeof line, "scene kind %d\nlock %d\n", static_cast<int>(appInfo.scene_type), lock);
   }
-  return line;
+  // The loading overlay: the game waits on the server.
+  return line + std::string("overlay ") + (appInfo.loading_shown ? "1" : "0") + "\n";
 }
 
 std::string dumpPlayer() {

@@ -99,6 +99,22 @@ bool RunnerScript::waitNet(double wallSeconds, std::string& error) {
   return true;
 }
 
+bool RunnerScript::waitWall(double seconds, std::string& error) {
+  // Frames at the phone's pace, whatever the game waits on.
+  auto start = std::chrono::steady_clock::now();
+  auto frameAt = start;
+  while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds)) {
+    if (frames_ >= kMaxFrames) {
+      error = "a script runs at most " + std::to_string(kMaxFrames) + " frames";
+      return false;
+    }
+    frameAt += std::chrono::microseconds(16667);
+    std::this_thread::sleep_until(frameAt);
+    frame();
+  }
+  return true;
+}
+
 bool RunnerScript::waitScene(const std::string& name, double gameSeconds, std::string& error) {
   long limit = static_cast<long>(std::lround(gameSeconds * 60));
   for (long i = 0; runningSceneName() != name; ++i) {
@@ -222,6 +238,14 @@ bool RunnerScript::runLine(const std::string& raw, std::string& error) {
     std::string what, name;
     in >> what;
     if (what == "scene" && !(in >> name)) what.clear();
+    if (what == "wall") {
+      double seconds = 0;
+      if (!(in >> seconds) || (in >> rest) || !(seconds > 0 && seconds <= 600)) {
+        error = "wait wall wants a number of seconds (up to 600)";
+        return false;
+      }
+      return waitWall(seconds, error);
+    }
     double limit = what == "net" ? 30 : 10;
     if (in >> limit) {
       if (in >> rest || !(limit > 0 && limit <= 600)) what.clear();
@@ -230,7 +254,7 @@ bool RunnerScript::runLine(const std::string& raw, std::string& error) {
     }
     if (what == "net") return waitNet(limit, error);
     if (what == "scene") return waitScene(name, limit, error);
-    error = "wait wants \"net [SECONDS]\" or \"scene NAME [SECONDS]\" (up to 600 s)";
+    error = "wait wants \"net [SECONDS]\", \"scene NAME [SECONDS]\" or \"wall SECONDS\" (up to 600 s)";
     return false;
   }
   if (cmd == "back") {

@@ -18,6 +18,7 @@
 //                   game time; fails after S seconds of wall time (default 30)
 //   wait scene NAME [S]  run frames until scene NAME (as "dump state" names it) is on screen;
 //                   fails after S seconds of game time (default 10)
+//   wait wall S     run frames at 1/60 s of wall time each for S seconds (real time passes)
 //   # ...           a comment (blank lines too)
 //
 // Frames run as fast as the machine allows, except while the game waits on the game server (a
@@ -87,6 +88,7 @@ class RunnerScript {
   void frame();
   bool waitNet(double wallSeconds, std::string& error);
   bool waitScene(const std::string& name, double gameSeconds, std::string& error);
+  bool waitWall(double seconds, std::string& error);
   bool press(const std::vector<int>& tags, std::string& error);
   bool pressUntil(const std::vector<int>& tags, const std::string& scene, std::string& error);
 

@@ -105,6 +105,8 @@ TEST_F(HeadlessScriptTest, BadLinesAreReportedWithTheirNumberAndSkipped) {
       {"wait net 601", "net [SECONDS]"},
       {"wait net soon", "net [SECONDS]"},
       {"wait scene", "scene NAME"},
+      {"wait wall", "wait wall wants"},
+      {"wait wall 0", "wait wall wants"},
       {"wait scene title 0.5", "not reached in 0.5"},
       {"screenshot", "one file name"},
       {"screenshot a.png b.png", "one file name"},
