@@ -16,6 +16,9 @@ void handleRank(Request& req, Answer& answer) {
   Json::Value last = takeLastWeekResult(req.db, a, req.now);
   if (!last.isNull()) answer.blocks["LAST_RANK"] = last;
   answer.blocks["RANK"] = rankBlock(req.db, a, req.now);
+  // A hub coming back from a game asks for the ranking alone and waits on the player's figures
+  // before it takes a touch again, so they travel with the ranking.
+  answer.blocks["USR"] = userBlock(a, false);
   answer.blocks["TIME_INFO"] = timeInfoBlock(a, req.now);
   answer.blocks["MSG_CNT"] = messageCountBlock(req.db, a, req.now);
   answer.result(kStateOk);

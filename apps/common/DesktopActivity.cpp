@@ -20,6 +20,10 @@
 
 namespace {
 
+// The reward code the offer wall reports, and what one finished offer gives.
+constexpr int kOfferWallFunc = 3;
+constexpr int kOfferWallCoin = 100;
+
 struct Activity {
   DesktopActivityConfig config;
   DesktopProfile profile;
@@ -227,6 +231,16 @@ void desktopActivityInstall(const std::shared_ptr<bz::JavaStandIn>& standIn, con
   }
   standIn->setBehaviour("coinPurchase", [a](const auto& call) {
     onCoinPurchase(a, intArg(call));
+    return answered();
+  });
+  // The offer wall: the player finishes an offer at once; its coins are reported by the account
+  // refresh that follows (fbDataInfo, whose answer sends fbSocial). A guest has no refresh to
+  // carry it.
+  standIn->setBehaviour("tapJoyClick", [a](const auto&) {
+    later([a] {
+      nativePacketSetTapJoy(kOfferWallFunc, kOfferWallCoin);
+      if (a->profile.loggedIn && appInfo.social_ready) deliverLogin(a);
+    });
     return answered();
   });
   // Nobody on the desktop has liked the page yet.

@@ -152,17 +152,16 @@ bool RunnerScript::press(const std::vector<int>& tags, std::string& error) {
 }
 
 bool RunnerScript::pressUntil(const std::vector<int>& tags, const std::string& scene, std::string& error) {
-  for (int presses = 0; runningSceneName() != scene; ++presses) {
-    if (presses == 10) {
+  // A second of game time after each try; while no listed button is shown (a scene fading in,
+  // the overlay up), the try only waits.
+  for (int tries = 0; runningSceneName() != scene; ++tries) {
+    if (tries == 10) {
       error = "scene " + scene + " not reached after 10 presses";
       return false;
     }
-    if (!press(tags, error)) return false;
-    std::string stepError;
-    if (!step(60, stepError)) {
-      error = stepError;
-      return false;
-    }
+    std::string none;
+    press(tags, none);
+    if (!step(60, error)) return false;
   }
   return true;
 }

@@ -11,7 +11,8 @@
 //   press TAG...    tap the centre of the top-most shown button with the first listed tag that
 //                   has one shown
 //   press TAG... until SCENE  press so, a second apart, until scene SCENE is on screen (at most
-//                   ten presses): a way through views that depend on the game just played
+//                   ten tries; a try with no such button shown only waits): a way through views
+//                   and popups that depend on the game just played
 //   bot             a bot plays the running (or arriving) game to its end with touches
 //   dump buttons    the shown buttons: tag, centre, whether they take touches
 //   wait net [S]    run frames until the game has waited on no server answer for one second of

@@ -135,7 +135,7 @@ TEST_F(RequestKindsTest, EveryKindAnswersWithItsBlocksInTheGamesShapes) {
       {"/setGame", &amy, with({{"item_type", 1}, {"item_code", noItems}}), {"USR", "TIME_INFO", "RESULT"}},
       {"/score", &amy, with({{"item_type", 1}, {"item_code", noItems}, {"score", 250000}, {"dash_cnt", 3}}),
        {"REWARD", "USR", "TIME_INFO", "RECODE", "RANK"}},
-      {"/rank", &amy, with({}), {"RANK", "TIME_INFO", "MSG_CNT", "RESULT"}},
+      {"/rank", &amy, with({}), {"RANK", "USR", "TIME_INFO", "MSG_CNT", "RESULT"}},
       {"/sendLife", &ben, with({{"friends_id", amy.id}}), {"RANK", "RESULT"}},
       {"/getMessageList", &amy, with({}), {"MSG", "MSG_CNT", "RESULT"}},
       {"/getMessage", &ben, with({{"seq", messages["MSG"][0]["seq"]}}),

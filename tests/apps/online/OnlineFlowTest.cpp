@@ -32,6 +32,15 @@ const char* kGuestLogIn =
     "press 1\n"  // "Today you've received 50 coins."
     "frames 30\n";
 
+// A wobblet for the friend on the first row (a new player's list shows it at the top), twice: the
+// second tap finds the gift already sent today.
+const char* kWobbletGift =
+    "tap 275 312\n"
+    "wait net 20\n"
+    "dump player\n"
+    "tap 275 312\n"
+    "wait net 20\n";
+
 // From the hub through the item shop (its first free item taken) into a game the bot plays, the
 // score report and the result view, then back to the hub.
 const char* kOneGame =
@@ -58,6 +67,22 @@ const char* kOneGame =
     "press 1026 1007 1005 1025 until hub\n"
     "wait net 20\n"
     "dump state\n"
+    "dump player\n";
+
+// A second game straight from the hub: it raises the level, so the result goes through the
+// level-up view.
+const char* kSecondGame =
+    "press 0\n"
+    "wait scene shop 10\n"
+    "wait net 20\n"
+    "press 0 until play\n"  // the new item's panel, then start
+    "bot\n"
+    "wait net 20\n"
+    "frames 120\n"
+    "dump state\n"
+    "dump player\n"
+    "press 1026 1007 1005 1025 until hub\n"
+    "wait net 20\n"
     "dump player\n";
 
 // The section of `text` from the n-th (0-based) "login " line of a player dump on.
@@ -112,8 +137,8 @@ class OnlineFlow : public ::testing::Test {
   std::unique_ptr<ServerProcess> server;
 };
 
-TEST_F(OnlineFlow, AGuestPlaysAGameThenComesBackTheNextWeek) {
-  Output week1 = play(std::string(kGuestLogIn) + kOneGame, "guest");
+TEST_F(OnlineFlow, AGuestPlaysTwoGamesSendsAGiftAndComesBackTheNextWeek) {
+  Output week1 = play(std::string(kGuestLogIn) + kWobbletGift + kOneGame + kSecondGame, "guest");
   ASSERT_EQ(week1.status, 0) << week1.text;
 
   // The hub: the server's figures for a new account and its weekly ranking with the bot friends.
@@ -129,8 +154,20 @@ TEST_F(OnlineFlow, AGuestPlaysAGameThenComesBackTheNextWeek) {
   const std::string me = idOf(hub);
   EXPECT_EQ(rows.back(), std::make_pair(me, 0L)) << "a new player ranks last with no score:\n" << hub;
 
+  // The gift: the friend's row waits a day for the next one; the second tap sent nothing.
+  std::string gift = playerDump(week1.text, 1);
+  size_t firstRow = gift.find("\nranking 9\n  1 ");
+  ASSERT_NE(firstRow, std::string::npos) << gift;
+  std::string row1 = gift.substr(firstRow + 11, gift.find('\n', firstRow + 11) - firstRow - 11);
+  EXPECT_NE(row1.find(" send 86400"), std::string::npos) << row1;
+  size_t sends = 0;
+  for (size_t at = week1.text.find("PacketType_sendLife ->"); at != std::string::npos;
+       at = week1.text.find("PacketType_sendLife ->", at + 1))
+    ++sends;
+  EXPECT_EQ(sends, 1u) << week1.text;
+
   // The shop has the server's prices.
-  std::string shop = playerDump(week1.text, 1);
+  std::string shop = playerDump(week1.text, 2);
   EXPECT_EQ(fieldOf(shop, "items"), 6) << shop;
   EXPECT_NE(shop.find("  code 1 coin "), std::string::npos) << shop;
 
@@ -139,7 +176,7 @@ TEST_F(OnlineFlow, AGuestPlaysAGameThenComesBackTheNextWeek) {
   ASSERT_NE(botLine, std::string::npos) << week1.text;
   long score = fieldOf(week1.text, "score", botLine);
   ASSERT_GT(score, 0) << week1.text;
-  std::string result = playerDump(week1.text, 2);
+  std::string result = playerDump(week1.text, 3);
   EXPECT_NE(week1.text.find("scene shop\nlock 0\nview 4\n"), std::string::npos) << week1.text;
   EXPECT_EQ(fieldOf(result, "life"), 4) << "the game cost one wobblet:\n" << result;
   EXPECT_EQ(fieldOf(result, "hi_score"), score) << result;
@@ -150,7 +187,7 @@ TEST_F(OnlineFlow, AGuestPlaysAGameThenComesBackTheNextWeek) {
   EXPECT_EQ(fieldOf(result, "coin"), startCoins + fieldOf(result, "game_reward")) << result;
 
   // Back on the hub the weekly ranking carries the new score, once.
-  std::string after = playerDump(week1.text, 3);
+  std::string after = playerDump(week1.text, 4);
   rows = rankingRows(after);
   ASSERT_EQ(rows.size(), 9u) << after;
   int mine = 0;
@@ -163,8 +200,21 @@ TEST_F(OnlineFlow, AGuestPlaysAGameThenComesBackTheNextWeek) {
     }
   }
   EXPECT_EQ(mine, 1) << after;
-  EXPECT_EQ(fieldOf(after, "after lv") >= 1, true) << after;
   EXPECT_NE(after.find("rank " + std::to_string(rankOfMine) + "\n"), std::string::npos) << after;
+
+  // The second game's experience passes the first level's bound: a level up with its reward.
+  std::string levelUp = playerDump(week1.text, 5);
+  EXPECT_EQ(fieldOf(levelUp, "after lv"), 2) << levelUp;
+  EXPECT_GT(fieldOf(levelUp, "lv_reward"), 0) << levelUp;
+  std::string hub2 = playerDump(week1.text, 6);
+  EXPECT_EQ(fieldOf(hub2, "lv"), 2) << hub2;
+  long best = 0;
+  for (const auto& row : rankingRows(hub2))
+    if (row.first == me) best = row.second;
+  EXPECT_GE(best, score) << "the weekly score is the week's best:\n" << hub2;
+  rankOfMine = 0;
+  for (size_t i = 0; i < rankingRows(hub2).size(); ++i)
+    if (rankingRows(hub2)[i].first == me) rankOfMine = static_cast<long>(i) + 1;
 
   // A week later the same device finds the same guest; the hub opens on last week's result.
   ASSERT_NE(server->admin("/admin/clock", "{\"advance\": 604800}"), "");
@@ -194,7 +244,16 @@ TEST_F(OnlineFlow, ASocialLogInListsTheFriendsAndAGuestMovesToItsSocialAccount) 
       "wait scene hub 10\n"
       "wait net 20\n"
       "dump player\n"
-      "dump tree\n";
+      "dump tree\n"
+      "press -1\n"  // the check-in board
+      "frames 30\n"
+      "press 1\n"
+      "frames 30\n"
+      "press 8\n"  // the coin shop
+      "frames 60\n"
+      "press 7\n"  // free coins: an offer finished, reported with the next account refresh
+      "wait net 20\n"
+      "dump player\n";
   Output social = play(socialLogIn, "social");
   ASSERT_EQ(social.status, 0) << social.text;
   std::string hub = playerDump(social.text, 0);
@@ -204,6 +263,8 @@ TEST_F(OnlineFlow, ASocialLogInListsTheFriendsAndAGuestMovesToItsSocialAccount) 
   for (const char* name : {"Mina Holt", "Theo Marsh", "Ravi Castell"}) {
     EXPECT_NE(social.text.find(std::string("text=\"") + name + "\""), std::string::npos) << name;
   }
+  EXPECT_NE(social.text.find("PacketType_fbSocial ->"), std::string::npos) << social.text;
+  EXPECT_EQ(fieldOf(playerDump(social.text, 1), "coin"), fieldOf(hub, "coin") + 100) << social.text;
 
   // A guest presses the hub's log-in button: the server links the guest to the new social
   // account, the game asks for a restart and ends.
