@@ -11,6 +11,7 @@
 #include "apps/common/RunnerServices.h"
 #include "apps/headless/HeadlessScript.h"
 #include "engine/base/MainThread.h"
+#include "engine/base/Ref.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
@@ -203,6 +204,7 @@ class DesktopActivityTest : public ::testing::Test {
   void TearDown() override {
     resetNetHooks();
     bz::resetMainThreadQueue();
+    bz::AutoreleasePool::current().drain();  // the requests handed to the stand-in transport
     bz::setJavaBackend(nullptr);
     appStateReset();
     std::filesystem::remove_all(dir);

@@ -178,13 +178,21 @@ TEST_F(OnlineFlow, AGuestPlaysTwoGamesSendsAGiftAndComesBackTheNextWeek) {
   ASSERT_GT(score, 0) << week1.text;
   std::string result = playerDump(week1.text, 3);
   EXPECT_NE(week1.text.find("scene shop\nlock 0\nview 4\n"), std::string::npos) << week1.text;
-  EXPECT_EQ(fieldOf(result, "life"), 4) << "the game cost one wobblet:\n" << result;
   EXPECT_EQ(fieldOf(result, "hi_score"), score) << result;
   EXPECT_GT(fieldOf(result, "game_reward"), 0) << result;
   EXPECT_GT(fieldOf(result, "exp"), 0) << result;
-  EXPECT_GT(fieldOf(result, "remain_life_sec"), 0) << "a wobblet is on its way back:\n" << result;
-  // The free first use of the item cost nothing, so the coins only grew by the game's reward.
-  EXPECT_EQ(fieldOf(result, "coin"), startCoins + fieldOf(result, "game_reward")) << result;
+  // Answers arrive in wall time, so the frames (and draws) before a game differ from run to run
+  // and so does the game: its first or its second game takes the player up a level.
+  const bool firstLevelsUp = fieldOf(result, "after lv") > 1;
+  if (firstLevelsUp) {
+    EXPECT_EQ(fieldOf(result, "life"), 5) << "a new level fills the wobblets:\n" << result;
+  } else {
+    EXPECT_EQ(fieldOf(result, "life"), 4) << "the game cost one wobblet:\n" << result;
+    EXPECT_GT(fieldOf(result, "remain_life_sec"), 0) << "a wobblet is on its way back:\n" << result;
+  }
+  // The free first use of the item cost nothing: the coins grew by the game's (and level's) reward.
+  EXPECT_EQ(fieldOf(result, "coin"), startCoins + fieldOf(result, "game_reward") + fieldOf(result, "lv_reward"))
+      << result;
 
   // Back on the hub the weekly ranking carries the new score, once.
   std::string after = playerDump(week1.text, 4);
@@ -202,12 +210,12 @@ TEST_F(OnlineFlow, AGuestPlaysTwoGamesSendsAGiftAndComesBackTheNextWeek) {
   EXPECT_EQ(mine, 1) << after;
   EXPECT_NE(after.find("rank " + std::to_string(rankOfMine) + "\n"), std::string::npos) << after;
 
-  // The second game's experience passes the first level's bound: a level up with its reward.
-  std::string levelUp = playerDump(week1.text, 5);
+  // Two games' experience passes the first level's bound: a level up with its reward.
+  std::string levelUp = firstLevelsUp ? result : playerDump(week1.text, 5);
   EXPECT_EQ(fieldOf(levelUp, "after lv"), 2) << levelUp;
   EXPECT_GT(fieldOf(levelUp, "lv_reward"), 0) << levelUp;
   std::string hub2 = playerDump(week1.text, 6);
-  EXPECT_EQ(fieldOf(hub2, "lv"), 2) << hub2;
+  EXPECT_GE(fieldOf(hub2, "lv"), 2) << hub2;
   long best = 0;
   for (const auto& row : rankingRows(hub2))
     if (row.first == me) best = row.second;
