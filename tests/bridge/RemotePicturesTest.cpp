@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "engine/testing/HeadlessFixture.h"
 #include "src/ui/UiTables.h"
 #include "tests/bridge/BridgeTestSupport.h"
+#include "tests/engine/services/support/LoopbackHttpsServer.h"
 
 namespace {
 
@@ -163,6 +166,29 @@ TEST_F(RemotePicturesTest, FailedOrMalformedDownloadsKeepThePlaceholder) {
   third->startDownload("https://pics.example/case0.png", true);
   EXPECT_EQ(requests.size(), before + 1) << "the repaired file is used";
   EXPECT_FALSE(third->sprite->getTexture()->isPlaceholder());
+}
+
+// The shared client may hold other time-outs; a picture download sets 15 seconds for connecting
+// and 15 for each silence before it goes out.
+TEST_F(RemotePicturesTest, DownloadsGoOutWithFifteenSecondConnectAndReadTimeOuts) {
+  setRemotePictureSender(nullptr);  // the real transport
+  bz::HttpClient& client = bz::HttpClient::shared();
+  client.setConnectTimeout(std::chrono::milliseconds(1));
+  client.setReadTimeout(std::chrono::milliseconds(1));
+  AsyncSprite* s = AsyncSprite::create();
+  bz::Node* placeholder = s->sprite;
+  s->startDownload("https://127.0.0.1:" + std::to_string(bz::test::closedLoopbackPort()) + "/p.png", false);
+  EXPECT_EQ(s->requestsSent, 1);
+  EXPECT_EQ(client.connectTimeout(), std::chrono::seconds(15));
+  EXPECT_EQ(client.readTimeout(), std::chrono::seconds(15));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (client.pendingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+    bz::HttpClient::dispatchCompletions();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(client.pendingCount(), 0u);
+  EXPECT_EQ(s->sprite, placeholder) << "a refused connection keeps the placeholder";
+  client.shutdown();
 }
 
 TEST_F(RemotePicturesTest, UnsavedAndUncacheablePicturesAreShownButNotWritten) {
