@@ -52,6 +52,7 @@ TEST_F(SpriteBGTest, DrawsWithBlendingOffAndLeavesItOnForTheRest) {
 }
 
 TEST_F(SpriteBGTest, NoBackgroundFromAPictureThatIsMissing) {
+  bz::HeadlessFixture fx;  // its end empties the texture cache, placeholders included
   EXPECT_EQ(SpriteBG::create("no_such_background.png"), nullptr);
   EXPECT_EQ(SpriteBG::create(""), nullptr);
 }
