@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -40,6 +42,7 @@
 #include "src/play/GameState.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
+#include "src/ui/Text.h"
 #include "tests/app/FakeScene.h"
 #include "tests/support/TestJvm.h"
 
@@ -163,6 +166,7 @@ class NativeJniTest : public ::testing::Test {
     bz::resetMainThreadQueue();
     for (int kind = SCENE_KIND_FIRST; kind <= SCENE_KIND_LAST; ++kind) setSceneFactory(kind, nullptr);
     setPlayPresentationFactory(nullptr);
+    setLanguageChangeHook(nullptr);
     bz::Director::getInstance()->reset();
     resetNetHooks();
     bz::setJavaBackend(nullptr);
@@ -517,11 +521,24 @@ const std::vector<Export>& exportTable() {
   return table;
 }
 
+// The activity's exports as the source declares them, so an export added there without a row
+// here is noticed.
+std::set<std::string> exportsInSource() {
+  std::ifstream in(std::string(BRIMZO_SOURCE_DIR) + "/src/bridge/NativeJni.cpp");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::set<std::string> names;
+  const std::regex declared(R"(\nBZ_JNI\((\w+)\))");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), declared); it != std::sregex_iterator(); ++it)
+    names.insert((*it)[1]);
+  return names;
+}
+
 TEST_F(NativeJniTest, EveryExportReachesItsEntryWithItsArgumentsInOrder) {
-  ASSERT_EQ(exportTable().size(), 37u);
   std::set<std::string> names;
   for (const Export& e : exportTable()) names.insert(e.name);
   EXPECT_EQ(names.size(), exportTable().size()) << "an export listed twice";
+  EXPECT_EQ(names, exportsInSource());
+  EXPECT_EQ(names.size(), 37u);
   ASSERT_TRUE(bindAll());
 
   for (const Export& e : exportTable()) {
