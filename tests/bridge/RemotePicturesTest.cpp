@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -22,6 +24,7 @@
 #include "engine/testing/HeadlessFixture.h"
 #include "src/ui/UiTables.h"
 #include "tests/bridge/BridgeTestSupport.h"
+#include "tests/engine/services/support/LoopbackHttpsServer.h"
 
 namespace {
 
@@ -240,6 +243,29 @@ TEST_F(RemotePicturesTest, FriendPixelsBecomeASpriteOrTheDefaultPicture) {
     ASSERT_NE(fallback, nullptr);
     EXPECT_EQ(fallback->getTexture(), bz::TextureCache::shared().textureForKey("singlecha_04.png")) << id;
   }
+}
+
+// The shared client may hold other time-outs; a picture download sets 15 seconds for connecting
+// and 15 for each silence before it goes out.
+TEST_F(RemotePicturesTest, DownloadsGoOutWithFifteenSecondConnectAndReadTimeOuts) {
+  setRemotePictureSender(nullptr);  // the real transport
+  bz::HttpClient& client = bz::HttpClient::shared();
+  client.setConnectTimeout(std::chrono::milliseconds(1));
+  client.setReadTimeout(std::chrono::milliseconds(1));
+  AsyncSprite* s = AsyncSprite::create();
+  bz::Node* placeholder = s->sprite;
+  s->startDownload("https://127.0.0.1:" + std::to_string(bz::test::closedLoopbackPort()) + "/p.png", false);
+  EXPECT_EQ(s->requestsSent, 1);
+  EXPECT_EQ(client.connectTimeout(), std::chrono::seconds(15));
+  EXPECT_EQ(client.readTimeout(), std::chrono::seconds(15));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (client.pendingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+    bz::HttpClient::dispatchCompletions();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(client.pendingCount(), 0u);
+  EXPECT_EQ(s->sprite, placeholder) << "a refused connection keeps the placeholder";
+  client.shutdown();
 }
 
 }  // namespace
