@@ -83,9 +83,9 @@ struct GameServer::Impl {
     try {
       Json::Value body = parseRequestBody(httpReq.body);
       Answer answer;
-      ConnectionPool::Lease lease = pool.acquire();
       bool done = false;
       if (kind.readMostly) {
+        ConnectionPool::Lease lease = pool.acquire();
         try {
           done = run(kind, body, lease.db(), Transaction::kRead, answer);
         } catch (const NeedsWrite&) {

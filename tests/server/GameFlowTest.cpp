@@ -1,5 +1,7 @@
 // The game's flows end to end: a guest's first games, wobblets coming back with the clock, the
 // week's end, gifts through the mailbox, store receipts and linking a guest to a social account.
+#include <algorithm>
+
 #include "server/DevFriends.h"
 #include "tests/server/ServerTestSupport.h"
 
@@ -165,6 +167,9 @@ TEST_F(GameFlowTest, TheWeeksEndShowsLastWeeksOrderOncePaysThePlaceAndStartsScor
   Player p = guest();
   ASSERT_EQ(setGame(p).state(), 0);
   ASSERT_EQ(score(p, 2100000).status, 200) << "above every bot's weekly best";
+  Player rival = guest();
+  ASSERT_EQ(setGame(rival).state(), 0);
+  ASSERT_EQ(score(rival, 400000).status, 200);
   Reply before = post("/rank", &p);
   EXPECT_FALSE(before.json.isMember("LAST_RANK"));
   EXPECT_EQ(placeOf(before["RANK"], p.id), 1);
@@ -188,6 +193,17 @@ TEST_F(GameFlowTest, TheWeeksEndShowsLastWeeksOrderOncePaysThePlaceAndStartsScor
   EXPECT_EQ(mail["MSG"][0]["sender_id"].asString(), "BRIMZO RANK REWARD");
   EXPECT_EQ(mail["MSG"][0]["coin"].asInt(), 500);
   EXPECT_FALSE(post("/rank", &p).json.isMember("LAST_RANK")) << "shown once";
+
+  // The week has moved already; another player still gets their own result on their next rank.
+  Reply rivalRank = post("/rank", &rival);
+  ASSERT_TRUE(rivalRank.json.isMember("LAST_RANK"));
+  int rivalPlace = placeOf(rivalRank["LAST_RANK"], rival.id);
+  EXPECT_GT(rivalPlace, 1);
+  EXPECT_EQ(placeOf(rivalRank["LAST_RANK"], p.id), 0) << "guests are not each other's friends";
+  Reply rivalMail = post("/getMessageList", &rival);
+  ASSERT_EQ(rivalMail["MSG"].size(), 1u);
+  const int placeCoin[] = {500, 300, 200, 100};
+  EXPECT_EQ(rivalMail["MSG"][0]["coin"].asInt(), placeCoin[std::min(rivalPlace, 4) - 1]);
 
   // A player who did not play last week sees the result but earns nothing.
   Player idle = guest();
