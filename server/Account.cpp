@@ -131,11 +131,8 @@ Account createAccount(Database& db, const std::string& socialId, const std::stri
 }
 
 void refillLife(Account& a, int64_t now) {
-  if (a.life >= kMaxRefillLife) {
-    a.lifeAt = now;
-    return;
-  }
-  if (now <= a.lifeAt) return;
+  // At or above the limit the refill clock does not run (spending restarts it).
+  if (a.life >= kMaxRefillLife || now <= a.lifeAt) return;
   int64_t back = (now - a.lifeAt) / kLifeRefillSec;
   if (a.life + back >= kMaxRefillLife) {
     a.life = kMaxRefillLife;
