@@ -151,8 +151,10 @@ void handleDataInfo(Request& req, Answer& answer) {
   Account& a = req.account;
   readText(req.body, "mac_address", kMaxDeviceHashLength);
   readText(req.body, "guest_id", kMaxIdLength);
-  a.push1 = readInt(req.body, "push_1", 0, 1);
-  a.push2 = readInt(req.body, "push_2", 0, 1);
+  // Switches kept on the device: anything but 0 is on (an odd stored value must not lock the
+  // player out of the game data).
+  a.push1 = readInt(req.body, "push_1") != 0;
+  a.push2 = readInt(req.body, "push_2") != 0;
   // The push token is only type-checked: the development server sends no pushes, so it keeps none.
   readOptionalText(req.body, "device", kMaxTextLength);
   dailyCheckIn(a, req.now, answer);

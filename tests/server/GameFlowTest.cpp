@@ -90,10 +90,15 @@ TEST_F(GameFlowTest, GuestCheckLoginDataRankSetGameScoreAndTheRankingShowsTheNew
   EXPECT_TRUE(sortedByScore(after["RANK"]));
   EXPECT_LT(place, static_cast<int>(after["RANK"].size())) << "1.5 million beats the weakest bot";
 
-  // A second report of the same game counts nothing.
+  // A second report of the same game counts nothing; an impossible score is refused and the
+  // game stays open for the real one.
   EXPECT_EQ(score(p, 1500000).state(), 8);
+  ASSERT_EQ(setGame(p).state(), 0);
+  EXPECT_EQ(score(p, -5).state(), 11);
+  EXPECT_EQ(score(p, 900000)["REWARD"]["state"].asInt(), 0);
   Reply record = post("/record", &p);
-  EXPECT_EQ(record["RECODE"]["total_play_cnt"].asInt(), 1);
+  EXPECT_EQ(record["RECODE"]["total_play_cnt"].asInt(), 2);
+  EXPECT_EQ(record["RECODE"]["avg_score"].asInt(), (1500000 + 900000) / 2);
   ASSERT_EQ(record["ITEM_RECODE"].size(), 1u);
   EXPECT_EQ(record["ITEM_RECODE"][0]["item_code"].asInt(), 1);
 }
