@@ -67,9 +67,11 @@ void handleNotice(Request&, Answer& answer) {
 
 void handleGuestCheck(Request& req, Answer& answer) {
   std::string device = readText(req.body, "mac_address", kMaxDeviceHashLength);
-  if (device.empty()) throw BadRequest(400, "mac_address is empty");
   Account a;
-  if (!loadGuestByDevice(req.db, device, a)) a = createAccount(req.db, newGuestId(), "", true, device, req.now);
+  // A device that reports no hash still gets an account; only its id finds it again.
+  if (device.empty() || !loadGuestByDevice(req.db, device, a)) {
+    a = createAccount(req.db, newGuestId(), "", true, device, req.now);
+  }
   answer.blocks["GUEST_USR"] = guestUsrBlock(a);
   answer.result(kStateOk);
 }

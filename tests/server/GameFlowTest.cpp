@@ -40,6 +40,12 @@ TEST_F(GameFlowTest, GuestCheckLoginDataRankSetGameScoreAndTheRankingShowsTheNew
   std::string id = checked["GUEST_USR"]["id"].asString();
   ASSERT_FALSE(id.empty());
   EXPECT_EQ(post("/guestCheck", nullptr, check)["GUEST_USR"]["id"].asString(), id) << "one account per device";
+  Json::Value noDevice(Json::objectValue);
+  noDevice["mac_address"] = "";
+  std::string first = post("/guestCheck", nullptr, noDevice)["GUEST_USR"]["id"].asString();
+  EXPECT_FALSE(first.empty());
+  EXPECT_NE(post("/guestCheck", nullptr, noDevice)["GUEST_USR"]["id"].asString(), first)
+      << "without a device hash nothing ties two checks together";
 
   Json::Value login(Json::objectValue);
   login["guest_id"] = id;
