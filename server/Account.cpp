@@ -8,7 +8,7 @@ namespace brimzo_server {
 
 namespace {
 
-// Column order of readRow.
+// The columns readRow reads, in its order.
 #define ACCOUNT_SELECT(where) "SELECT id, social_id, name, guest_id, guest, bot, lv, exp, coin, life, life_at," \
   " ticket_until, hi_score, hi_dash, total_score, play_cnt, week_score, last_result_week, inapp_yn," \
   " day_reward_day, checkin_day, game_open, game_item1, game_item2, game_item3, push_1, push_2" \
@@ -131,11 +131,8 @@ Account createAccount(Database& db, const std::string& socialId, const std::stri
 }
 
 void refillLife(Account& a, int64_t now) {
-  if (a.life >= kMaxRefillLife) {
-    a.lifeAt = now;
-    return;
-  }
-  if (now <= a.lifeAt) return;
+  // At or above the limit the refill clock does not run (spending restarts it).
+  if (a.life >= kMaxRefillLife || now <= a.lifeAt) return;
   int64_t back = (now - a.lifeAt) / kLifeRefillSec;
   if (a.life + back >= kMaxRefillLife) {
     a.life = kMaxRefillLife;

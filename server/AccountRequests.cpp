@@ -67,9 +67,11 @@ void handleNotice(Request&, Answer& answer) {
 
 void handleGuestCheck(Request& req, Answer& answer) {
   std::string device = readText(req.body, "mac_address", kMaxDeviceHashLength);
-  if (device.empty()) throw BadRequest(400, "mac_address is empty");
   Account a;
-  if (!loadGuestByDevice(req.db, device, a)) a = createAccount(req.db, newGuestId(), "", true, device, req.now);
+  // A device that reports no hash still gets an account; only its id finds it again.
+  if (device.empty() || !loadGuestByDevice(req.db, device, a)) {
+    a = createAccount(req.db, newGuestId(), "", true, device, req.now);
+  }
   answer.blocks["GUEST_USR"] = guestUsrBlock(a);
   answer.result(kStateOk);
 }
@@ -151,8 +153,10 @@ void handleDataInfo(Request& req, Answer& answer) {
   Account& a = req.account;
   readText(req.body, "mac_address", kMaxDeviceHashLength);
   readText(req.body, "guest_id", kMaxIdLength);
-  a.push1 = readInt(req.body, "push_1", 0, 1);
-  a.push2 = readInt(req.body, "push_2", 0, 1);
+  // Switches kept on the device: anything but 0 is on (an odd stored value must not lock the
+  // player out of the game data).
+  a.push1 = readInt(req.body, "push_1") != 0;
+  a.push2 = readInt(req.body, "push_2") != 0;
   // The push token is only type-checked: the development server sends no pushes, so it keeps none.
   readOptionalText(req.body, "device", kMaxTextLength);
   dailyCheckIn(a, req.now, answer);

@@ -1,5 +1,9 @@
 #include "server/AnswerBlocks.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "server/GameRules.h"
 
 namespace brimzo_server {
@@ -77,24 +81,33 @@ Json::Value inAppBlock() {
 }
 
 Json::Value rankBlock(Database& db, const Account& a, int64_t now) {
-  Json::Value list(Json::arrayValue);
+  struct Row {
+    std::string id;
+    int64_t lv, score;
+    int32_t sendTime;
+  };
+  std::vector<Row> rows;
+  rows.push_back(Row{a.socialId, a.lv, a.weekScore, kLifeSendable});
   Stmt s(db,
-         "SELECT a.social_id, a.lv, a.week_score, f.life_sent_at FROM account a"
-         " JOIN friend f ON f.friend_id = a.id AND f.account_id = ?1"
-         " UNION ALL SELECT social_id, lv, week_score, NULL FROM account WHERE id = ?1"
-         " ORDER BY 3 DESC, 1");
+         "SELECT a.social_id, a.lv, a.week_score, f.life_sent_at FROM friend f JOIN account a ON a.id = f.friend_id"
+         " WHERE f.account_id = ?1");
   s.bind(1, a.id);
   while (s.step()) {
-    Json::Value row(Json::objectValue);
-    row["id"] = s.text(0);
-    row["lv"] = num(s.integer(1));
-    row["score"] = num(s.integer(2));
     int32_t sendTime = kLifeSendable;
-    if (!s.isNull(3)) {
-      int64_t sentAt = s.integer(3);
-      if (sentAt > 0 && sentAt + kLifeGiftIntervalSec > now) sendTime = num(sentAt + kLifeGiftIntervalSec - now);
-    }
-    row["remain_life_send_time"] = sendTime;
+    int64_t sentAt = s.integer(3);
+    if (sentAt > 0 && sentAt + kLifeGiftIntervalSec > now) sendTime = num(sentAt + kLifeGiftIntervalSec - now);
+    rows.push_back(Row{s.text(0), s.integer(1), s.integer(2), sendTime});
+  }
+  // Best weekly score first; equal scores by id, so the order never flickers between answers.
+  std::sort(rows.begin(), rows.end(),
+            [](const Row& x, const Row& y) { return x.score != y.score ? x.score > y.score : x.id < y.id; });
+  Json::Value list(Json::arrayValue);
+  for (const Row& r : rows) {
+    Json::Value row(Json::objectValue);
+    row["id"] = r.id;
+    row["lv"] = num(r.lv);
+    row["score"] = num(r.score);
+    row["remain_life_send_time"] = r.sendTime;
     list.append(row);
   }
   return list;

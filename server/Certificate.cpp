@@ -48,7 +48,9 @@ bool addExtension(X509* cert, int nid, const char* value) {
 template <typename Write>
 bool writePem(const std::string& path, mode_t mode, Write write) {
   std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  // A fresh file, never one that was lying there (or a link someone put in its place).
+  ::unlink(tmp.c_str());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return false;
   if (::fchmod(fd, mode) != 0) {
     ::close(fd);

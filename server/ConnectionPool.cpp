@@ -5,7 +5,7 @@ namespace brimzo_server {
 bool ConnectionPool::open(const std::string& path, std::string& error) {
   close();
   auto db = std::make_unique<Database>();
-  if (!db->open(path, error)) return false;
+  if (!db->open(path, error, true)) return false;
   std::lock_guard<std::mutex> lock(mutex_);
   path_ = path;
   idle_.push_back(std::move(db));
@@ -28,7 +28,7 @@ ConnectionPool::Lease ConnectionPool::acquire() {
   }
   auto db = std::make_unique<Database>();
   std::string error;
-  if (!db->open(path_, error)) throw DbError(error);
+  if (!db->open(path_, error, true)) throw DbError(error);
   return Lease(*this, std::move(db));
 }
 

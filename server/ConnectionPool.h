@@ -1,5 +1,5 @@
-// Connections to the one database file, one per request in flight: reads run side by side on
-// their own snapshots (WAL), writes take turns (the server holds a write lock around them).
+// Query-only connections to the one database file, one per request in flight, so that reads
+// run side by side on their own snapshots (WAL). Writes go through the server's one writer.
 #pragma once
 
 #include <memory>

@@ -61,7 +61,7 @@ bool Stmt::isNull(int column) const { return sqlite3_column_type(stmt_, column) 
 
 Database::~Database() { close(); }
 
-bool Database::open(const std::string& path, std::string& error) {
+bool Database::open(const std::string& path, std::string& error, bool queryOnly) {
   close();
   int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
@@ -76,6 +76,7 @@ bool Database::open(const std::string& path, std::string& error) {
     // WAL with NORMAL sync: a power cut may lose the last commits but never corrupts the file.
     exec("PRAGMA synchronous=NORMAL");
     exec("PRAGMA foreign_keys=ON");
+    if (queryOnly) exec("PRAGMA query_only=ON");
   } catch (const DbError& e) {
     error = std::string("cannot set up database: ") + e.what();
     close();

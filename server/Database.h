@@ -51,8 +51,9 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-  // Opens (creating when missing) the file in WAL mode with a busy timeout.
-  bool open(const std::string& path, std::string& error);
+  // Opens (creating when missing) the file in WAL mode with a busy timeout; a query-only
+  // connection refuses every write.
+  bool open(const std::string& path, std::string& error, bool queryOnly = false);
   void close();
   void exec(const char* sql);
   int64_t changes() const;

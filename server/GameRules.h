@@ -7,7 +7,8 @@
 namespace brimzo_server {
 
 // RESULT "state" values. 0 is success; the hub and the shop start a game, show a purchase or
-// rebuild the mailbox only on 0, and stay put on anything else.
+// rebuild the mailbox only on 0, and stay put on anything else (the wobblet shop's answer shows
+// its purchase note whatever the state, and a score answer always leads on to the result).
 //
 //   state | meaning
 //   ------+----------------------------------------------------------------
@@ -22,8 +23,7 @@ namespace brimzo_server {
 //     8   | no game running: score without setGame (score)
 //     9   | a wobblet went to that friend less than 24 h ago (sendLife)
 //    10   | not a friend (sendLife)
-//    11   | that social account already exists (fbCheck keeps the guest)
-//    12   | reported score out of range (score)
+//    11   | reported score out of range (score)
 enum ResultState : int {
   kStateOk = 0,
   kStateNoWobblet = 1,
@@ -36,8 +36,7 @@ enum ResultState : int {
   kStateNoGame = 8,
   kStateLifeSentRecently = 9,
   kStateNotFriend = 10,
-  kStateAccountExists = 11,
-  kStateBadScore = 12,
+  kStateBadScore = 11,
 };
 
 // Wobblets: five refill on their own, one every interval; gifts and packs may go above five.

@@ -34,12 +34,11 @@ constexpr time_t kKeepAliveSec = 2;
 constexpr size_t kKeepAliveRequests = 100000;
 const char kAdminTokenHeader[] = "X-Admin-Token";
 
-void logLine(const char* format, const std::string& a, const std::string& b = std::string()) {
+// One line on stderr. Bodies, sessions and receipts never go into it.
+void logLine(const std::string& line) {
   static std::mutex mutex;
   std::lock_guard<std::mutex> lock(mutex);
-  std::fprintf(stderr, "brimzo-server: ");
-  std::fprintf(stderr, format, a.c_str(), b.c_str());
-  std::fprintf(stderr, "\n");
+  std::fprintf(stderr, "brimzo-server: %s\n", line.c_str());
 }
 
 void sendJson(httplib::Response& res, int status, const Json::Value& body) {
@@ -92,9 +91,9 @@ struct GameServer::Impl {
     try {
       Json::Value body = parseRequestBody(httpReq.body);
       Answer answer;
-      ConnectionPool::Lease lease = pool.acquire();
       bool done = false;
       if (kind.readMostly) {
+        ConnectionPool::Lease lease = pool.acquire();
         try {
           done = run(kind, body, lease.db(), Transaction::kRead, answer);
         } catch (const NeedsWrite&) {
@@ -103,12 +102,12 @@ struct GameServer::Impl {
       }
       if (!done) writes->run([&] { run(kind, body, writer, Transaction::kWrite, answer); });
       sendJson(res, 200, answer.blocks);
-      if (config.logRequests) logLine("%s 200", kind.path);
+      if (config.logRequests) logLine(std::string(kind.path) + " 200");
     } catch (const BadRequest& e) {
-      logLine("%s refused: %s", kind.path, e.what());
+      logLine(std::string(kind.path) + " refused: " + e.what());
       sendError(res, e.status, e.what());
     } catch (const std::exception& e) {
-      logLine("%s failed: %s", kind.path, e.what());
+      logLine(std::string(kind.path) + " failed: " + e.what());
       sendError(res, 500, "internal error");
     }
   }
@@ -153,7 +152,7 @@ struct GameServer::Impl {
     }
     if (!isLoopback(req.remote_addr) ||
         !constantTimeEqual(req.get_header_value(kAdminTokenHeader), config.adminToken)) {
-      logLine("admin %s refused from %s", req.path, req.remote_addr);
+      logLine("admin " + req.path + " refused from " + req.remote_addr);
       sendError(res, 403, "forbidden");
       return false;
     }
@@ -171,7 +170,7 @@ struct GameServer::Impl {
       Json::Value body = parseAdminBody(req.body);
       const Json::Value* setTo = body.find("now", "now" + 3);
       if (setTo) {
-        int64_t n = readInt(body, "now", 1, INT64_MAX / 2);
+        int64_t n = readInt(body, "now", 1, int64_t{1} << 40);
         std::lock_guard<std::mutex> lock(clockMutex);
         clockFixed = true;
         fixedNow = n;
@@ -184,7 +183,7 @@ struct GameServer::Impl {
       answer["now"] = static_cast<Json::Int64>(now());
       sendJson(res, 200, answer);
     } catch (const BadRequest& e) {
-      logLine("admin clock refused: %s%s", e.what());
+      logLine(std::string("admin clock refused: ") + e.what());
       sendError(res, e.status, e.what());
     }
   }
@@ -293,10 +292,10 @@ struct GameServer::Impl {
       answer["life"] = static_cast<Json::Int64>(a.life);
       sendJson(res, 200, answer);
     } catch (const BadRequest& e) {
-      logLine("admin grant refused: %s%s", e.what());
+      logLine(std::string("admin grant refused: ") + e.what());
       sendError(res, e.status, e.what());
     } catch (const std::exception& e) {
-      logLine("admin grant failed: %s%s", e.what());
+      logLine(std::string("admin grant failed: ") + e.what());
       sendError(res, 500, "internal error");
     }
   }
@@ -367,11 +366,11 @@ bool GameServer::start(const ServerConfig& config, std::string& error) {
   http->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
     if (!res.body.empty()) return;
     const char* what = res.status == 404 ? "unknown path" : res.status == 413 ? "body too large" : "bad request";
-    logLine("%s %s", req.path, what);
+    logLine(req.path + " " + what);
     sendError(res, res.status, what);
   });
   http->set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
-    logLine("%s failed%s", req.path);
+    logLine(req.path + " failed");
     sendError(res, 500, "internal error");
   });
 

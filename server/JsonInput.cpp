@@ -1,6 +1,7 @@
 #include "server/JsonInput.h"
 
 #include <memory>
+#include <sstream>
 
 namespace brimzo_server {
 
@@ -15,12 +16,15 @@ bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 Json::Value parseRequestBody(const std::string& body) {
   if (!startsWith(body, kBodyPrefix)) throw BadRequest(400, "body does not start with data=");
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = false;
-  builder["stackLimit"] = kParseDepthLimit;
-  builder["rejectDupKeys"] = true;
-  builder["failIfExtra"] = true;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  // One reader per request thread: building one is dearer than a small parse.
+  thread_local std::unique_ptr<Json::CharReader> reader = [] {
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    builder["stackLimit"] = kParseDepthLimit;
+    builder["rejectDupKeys"] = true;
+    builder["failIfExtra"] = true;
+    return std::unique_ptr<Json::CharReader>(builder.newCharReader());
+  }();
   const char* begin = body.data() + sizeof(kBodyPrefix) - 1;
   const char* end = body.data() + body.size();
   Json::Value root;
@@ -98,9 +102,14 @@ std::string readUsrId(const Json::Value& request) {
 }
 
 std::string writeAnswer(const Json::Value& answer) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  return Json::writeString(builder, answer);
+  thread_local std::unique_ptr<Json::StreamWriter> writer = [] {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    return std::unique_ptr<Json::StreamWriter>(builder.newStreamWriter());
+  }();
+  std::ostringstream out;
+  writer->write(answer, &out);
+  return out.str();
 }
 
 }  // namespace brimzo_server

@@ -1,5 +1,7 @@
 // The game's flows end to end: a guest's first games, wobblets coming back with the clock, the
 // week's end, gifts through the mailbox, store receipts and linking a guest to a social account.
+#include <algorithm>
+
 #include "server/DevFriends.h"
 #include "tests/server/ServerTestSupport.h"
 
@@ -38,6 +40,12 @@ TEST_F(GameFlowTest, GuestCheckLoginDataRankSetGameScoreAndTheRankingShowsTheNew
   std::string id = checked["GUEST_USR"]["id"].asString();
   ASSERT_FALSE(id.empty());
   EXPECT_EQ(post("/guestCheck", nullptr, check)["GUEST_USR"]["id"].asString(), id) << "one account per device";
+  Json::Value noDevice(Json::objectValue);
+  noDevice["mac_address"] = "";
+  std::string first = post("/guestCheck", nullptr, noDevice)["GUEST_USR"]["id"].asString();
+  EXPECT_FALSE(first.empty());
+  EXPECT_NE(post("/guestCheck", nullptr, noDevice)["GUEST_USR"]["id"].asString(), first)
+      << "without a device hash nothing ties two checks together";
 
   Json::Value login(Json::objectValue);
   login["guest_id"] = id;
@@ -88,10 +96,15 @@ TEST_F(GameFlowTest, GuestCheckLoginDataRankSetGameScoreAndTheRankingShowsTheNew
   EXPECT_TRUE(sortedByScore(after["RANK"]));
   EXPECT_LT(place, static_cast<int>(after["RANK"].size())) << "1.5 million beats the weakest bot";
 
-  // A second report of the same game counts nothing.
+  // A second report of the same game counts nothing; an impossible score is refused and the
+  // game stays open for the real one.
   EXPECT_EQ(score(p, 1500000).state(), 8);
+  ASSERT_EQ(setGame(p).state(), 0);
+  EXPECT_EQ(score(p, -5).state(), 11);
+  EXPECT_EQ(score(p, 900000)["REWARD"]["state"].asInt(), 0);
   Reply record = post("/record", &p);
-  EXPECT_EQ(record["RECODE"]["total_play_cnt"].asInt(), 1);
+  EXPECT_EQ(record["RECODE"]["total_play_cnt"].asInt(), 2);
+  EXPECT_EQ(record["RECODE"]["avg_score"].asInt(), (1500000 + 900000) / 2);
   ASSERT_EQ(record["ITEM_RECODE"].size(), 1u);
   EXPECT_EQ(record["ITEM_RECODE"][0]["item_code"].asInt(), 1);
 }
@@ -165,6 +178,9 @@ TEST_F(GameFlowTest, TheWeeksEndShowsLastWeeksOrderOncePaysThePlaceAndStartsScor
   Player p = guest();
   ASSERT_EQ(setGame(p).state(), 0);
   ASSERT_EQ(score(p, 2100000).status, 200) << "above every bot's weekly best";
+  Player rival = guest();
+  ASSERT_EQ(setGame(rival).state(), 0);
+  ASSERT_EQ(score(rival, 400000).status, 200);
   Reply before = post("/rank", &p);
   EXPECT_FALSE(before.json.isMember("LAST_RANK"));
   EXPECT_EQ(placeOf(before["RANK"], p.id), 1);
@@ -188,6 +204,17 @@ TEST_F(GameFlowTest, TheWeeksEndShowsLastWeeksOrderOncePaysThePlaceAndStartsScor
   EXPECT_EQ(mail["MSG"][0]["sender_id"].asString(), "BRIMZO RANK REWARD");
   EXPECT_EQ(mail["MSG"][0]["coin"].asInt(), 500);
   EXPECT_FALSE(post("/rank", &p).json.isMember("LAST_RANK")) << "shown once";
+
+  // The week has moved already; another player still gets their own result on their next rank.
+  Reply rivalRank = post("/rank", &rival);
+  ASSERT_TRUE(rivalRank.json.isMember("LAST_RANK"));
+  int rivalPlace = placeOf(rivalRank["LAST_RANK"], rival.id);
+  EXPECT_GT(rivalPlace, 1);
+  EXPECT_EQ(placeOf(rivalRank["LAST_RANK"], p.id), 0) << "guests are not each other's friends";
+  Reply rivalMail = post("/getMessageList", &rival);
+  ASSERT_EQ(rivalMail["MSG"].size(), 1u);
+  const int placeCoin[] = {500, 300, 200, 100};
+  EXPECT_EQ(rivalMail["MSG"][0]["coin"].asInt(), placeCoin[std::min(rivalPlace, 4) - 1]);
 
   // A player who did not play last week sees the result but earns nothing.
   Player idle = guest();
