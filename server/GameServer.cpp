@@ -190,7 +190,7 @@ struct GameServer::Impl {
 
   // A fault the tests asked for; true when it is the whole answer.
   bool playFault(const Fault& fault, const RequestKind& kind, httplib::Response& res) {
-    logLine("%s: playing a fault%s", kind.path);
+    logLine(std::string(kind.path) + ": playing a fault");
     switch (fault.kind) {
       case Fault::Kind::Delay:
         for (int waited = 0; waited < fault.seconds * 50 && !stopping; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -226,7 +226,7 @@ struct GameServer::Impl {
       answer["held"] = faults.held();
       sendJson(res, 200, answer);
     } catch (const BadRequest& e) {
-      logLine("admin fault refused: %s%s", e.what());
+      logLine(std::string("admin fault refused: ") + e.what());
       sendError(res, e.status, e.what());
     }
   }
@@ -258,10 +258,10 @@ struct GameServer::Impl {
       });
       sendJson(res, 200, Json::Value(Json::objectValue));
     } catch (const BadRequest& e) {
-      logLine("admin mail refused: %s%s", e.what());
+      logLine(std::string("admin mail refused: ") + e.what());
       sendError(res, e.status, e.what());
     } catch (const std::exception& e) {
-      logLine("admin mail failed: %s%s", e.what());
+      logLine(std::string("admin mail failed: ") + e.what());
       sendError(res, 500, "internal error");
     }
   }
