@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "apps/common/BotGame.h"
@@ -17,6 +18,7 @@
 #include "apps/common/RunnerServices.h"
 #include "apps/common/SceneBot.h"
 #include "apps/headless/HeadlessScript.h"
+#include "apps/headless/OnlineBot.h"
 #include "engine/director/Director.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Settings.h"
@@ -25,7 +27,7 @@
 namespace {
 
 const char* kUsage =
-    "Usage: brimzo-headless [options] (--script FILE | --bot | --rules-bot)\n"
+    "Usage: brimzo-headless [options] (--script FILE | --bot | --online-bot | --rules-bot)\n"
     "\n"
     "The game with no window: the same scenes on the recording renderer, 1/60 s per frame. It starts\n"
     "online on the title, against the development game server started in this process (its database\n"
@@ -37,6 +39,8 @@ const char* kUsage =
     "  --script FILE       run the commands of FILE (\"-\" reads standard input); see the README\n"
     "  --bot               start a game (as --play, no tutorial) and let a bot play it to its end with\n"
     "                      touches; prints each turn and a summary\n"
+    "  --online-bot        log in as a guest to the development server in this process, let the bot\n"
+    "                      play one game from the item shop, and print what the server made of it\n"
     "  --rules-bot         the rules core's bot plays one timed game on the bare rules, no scene\n"
     "  --seconds S         length of the --rules-bot game in game seconds (default 60)\n"
     "  --seed N            srand48(N) before anything is made (default 1)\n"
@@ -68,7 +72,7 @@ int usageError(const std::string& what) {
 int main(int argc, char** argv) {
   std::string scriptPath, dataDir, serverBase, serverCa;
   std::vector<std::string> resources;
-  bool bot = false, rulesBot = false, offline = false, noNetwork = false, skipTutorial = false, play = false;
+  bool bot = false, onlineBot = false, rulesBot = false, offline = false, noNetwork = false, skipTutorial = false, play = false;
   long seed = 1;
   double botSeconds = 60;
   for (int i = 1; i < argc; ++i) {
@@ -87,6 +91,8 @@ int main(int argc, char** argv) {
       scriptPath = v;
     } else if (a == "--bot") {
       bot = true;
+    } else if (a == "--online-bot") {
+      onlineBot = true;
     } else if (a == "--rules-bot") {
       rulesBot = true;
     } else if (a == "--seconds") {
@@ -119,7 +125,10 @@ int main(int argc, char** argv) {
       return usageError("unknown option '" + a + "'");
     }
   }
-  if (scriptPath.empty() && !bot && !rulesBot) return usageError("give --script FILE, --bot or --rules-bot");
+  if (scriptPath.empty() && !bot && !onlineBot && !rulesBot)
+    return usageError("give --script FILE, --bot, --online-bot or --rules-bot");
+  if (onlineBot && (bot || play || offline || !scriptPath.empty()))
+    return usageError("--online-bot plays online from the title: no --bot, --play, --offline or --script with it");
   if (bot && (!scriptPath.empty() || !serverBase.empty()))
     return usageError("--bot plays an offline game of its own: no --script or --server with it");
   if (offline && !serverBase.empty()) return usageError("--offline plays without a server: no --server with it");
@@ -133,7 +142,7 @@ int main(int argc, char** argv) {
     std::fputs(log.c_str(), stdout);
     std::printf("game over after %.1f s: %d turns, longest run %d, %d bombs, score %d%s\n", r.seconds, r.turns,
                 r.longestRun, r.bombsMade, r.score, r.stuck ? " (no run left)" : "");
-    if (scriptPath.empty() && !bot) return 0;
+    if (scriptPath.empty() && !bot && !onlineBot) return 0;
   }
 
   std::string madeDir;
@@ -167,7 +176,7 @@ int main(int argc, char** argv) {
     setup.serverBase = serverBase;
     setup.serverCaFile = serverCa;
     setup.networkState = noNetwork ? 0 : -1;
-    setup.skipTutorial = skipTutorial || bot;  // the bot follows no tutorial's hints
+    setup.skipTutorial = skipTutorial || bot || onlineBot;  // the bot follows no tutorial's hints
     std::string error;
     if (!runnerServicesSetUp(setup, error)) {
       std::fprintf(stderr, "brimzo-headless: %s\n", error.c_str());
@@ -188,6 +197,17 @@ int main(int argc, char** argv) {
                     r.longestRun, r.score);
         result = 1;
       }
+    } else if (onlineBot) {
+      // The script's own lines (presses, waits) are not for the player; its bot's and errors are.
+      std::ostringstream steps;
+      HeadlessScript script(fx, steps, std::cerr);
+      std::istringstream in(onlineBotScript());
+      int bad = script.run(in, "online bot");
+      std::string out = steps.str();
+      size_t botLine = out.find("bot ");
+      if (botLine != std::string::npos) std::fputs(out.substr(botLine, out.find('\n', botLine) - botLine + 1).c_str(), stdout);
+      std::fputs(onlineBotSummary().c_str(), stdout);
+      if (bad) result = 3;
     } else {
       HeadlessScript script(fx, std::cout, std::cerr);
       int bad = 0;

@@ -338,5 +338,20 @@ TEST(OnlineByDefault, TheHeadlessRunnerPlaysOnlineAgainstItsOwnServer) {
   EXPECT_EQ(idOf(playerDump(second.text, 0)), idOf(hub));
 }
 
+// What scripts/play runs with no display: a guest's game through the server in the process.
+TEST(OnlineByDefault, TheOnlineBotPlaysAGameAndPrintsWhatTheServerMadeOfIt) {
+  std::string dir = freshDir("online-bot");
+  Output o = headless("", dir + "/data", nullptr, "--online-bot --seed 2");
+  ASSERT_EQ(o.status, 0) << o.text;
+  size_t bot = o.text.find("bot ended after ");
+  ASSERT_NE(bot, std::string::npos) << o.text;
+  long score = fieldOf(o.text, "score", bot);
+  EXPECT_GT(score, 0) << o.text;
+  size_t summary = o.text.find("online as guest G");
+  ASSERT_NE(summary, std::string::npos) << o.text;
+  EXPECT_NE(o.text.find("high score " + std::to_string(score) + ";", summary), std::string::npos) << o.text;
+  EXPECT_NE(o.text.find(" of 9\n", summary), std::string::npos) << "the weekly ranking with the bot friends:\n" << o.text;
+}
+
 }  // namespace
 }  // namespace online_test

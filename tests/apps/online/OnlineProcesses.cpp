@@ -139,10 +139,15 @@ std::string ServerProcess::post(const std::string& path, const std::string& json
 
 Output headless(const std::string& script, const std::string& dataDir, const ServerProcess* server,
                 const std::string& extraArgs) {
-  std::string scriptPath = dataDir + ".script.txt";
-  std::ofstream(scriptPath) << script;
-  std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 ") + BRIMZO_HEADLESS_BIN + " --data-dir " + dataDir +
-                        " --script " + scriptPath + " " + extraArgs;
+  // The game may end itself mid-frame (the restart after an account switch), its scene still alive:
+  // not a leak for the sanitizer build to report.
+  std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 ") + BRIMZO_HEADLESS_BIN + " --data-dir " + dataDir;
+  if (!script.empty()) {
+    std::string scriptPath = dataDir + ".script.txt";
+    std::ofstream(scriptPath) << script;
+    command += " --script " + scriptPath;
+  }
+  command += " " + extraArgs;
   if (server) command += " --server " + server->base() + " --server-ca " + server->caFile();
   Output o;
   FILE* p = popen((command + " 2>&1").c_str(), "r");

@@ -48,7 +48,8 @@ class ServerProcess {
   int out_ = -1;
 };
 
-// Runs brimzo-headless with `script` against `server` (by --server and --server-ca) and waits.
+// Runs brimzo-headless with `script` ("" for none) against `server` (by --server and --server-ca;
+// null for the server in its own process) and waits.
 Output headless(const std::string& script, const std::string& dataDir, const ServerProcess* server,
                 const std::string& extraArgs = "");
 
