@@ -134,6 +134,8 @@ void AsyncSprite::startDownload(const std::string& address, bool saveFlag) {
   request->setMethod(bz::HttpRequest::Method::Get);
   request->setUrl(address);
   request->setTag("remote picture");
+  // Picture addresses may redirect to a content host (never from https down to http).
+  request->setFollowRedirects(true);
   bz::RefPtr<AsyncSprite> self(this);  // kept alive for the request
   request->setCompletion(
       [self](bz::HttpClient* sender, bz::HttpResponse* response) { self->onHttpRequestCompleted(sender, response); });
