@@ -310,6 +310,11 @@ bool Settings::flush() {
   return true;
 }
 
+void Settings::removeFiles(const std::string& path) {
+  std::remove(path.c_str());
+  std::remove((path + ".bak").c_str());
+}
+
 void Settings::clear() {
   if (!opened_) {
     path_ = FileUtils::shared().getWritablePath() + "settings.txt";

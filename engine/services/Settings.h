@@ -38,6 +38,8 @@ class Settings {
 
   // Tests: forget every value in memory (the file is untouched).
   void clear();
+  // Deletes the settings file at `path` and its backup, so that the next open starts from defaults.
+  static void removeFiles(const std::string& path);
 
  private:
   struct Value {

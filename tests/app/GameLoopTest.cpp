@@ -70,7 +70,7 @@ class GameLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     settingsPath = ::testing::TempDir() + "brimzo_loop_" + std::to_string(::getpid()) + ".txt";
-    std::remove(settingsPath.c_str());
+    bz::Settings::removeFiles(settingsPath);
     bz::Settings::shared().open(settingsPath);
     bz::setLogSink([](const std::string&) {});
     srand48(11);
@@ -97,7 +97,7 @@ class GameLoopTest : public ::testing::Test {
     bz::setLogSink(nullptr);
     appDelegateResetForTests();
     appStateReset();
-    std::remove(settingsPath.c_str());
+    bz::Settings::removeFiles(settingsPath);
   }
 
   bool launch(const AppStartOptions& options) {

@@ -175,7 +175,7 @@ class NativeJniTest : public ::testing::Test {
     appStateReset();
     bz::AutoreleasePool::current().drain();
     bz::setLogSink(nullptr);
-    std::remove(settings_.c_str());
+    bz::Settings::removeFiles(settings_);
   }
 
   // Binds `method` of the activity class to our export of the name JNI would look up.
