@@ -312,6 +312,24 @@ TEST_F(OnlineFlow, ASocialLogInListsTheFriendsAndAGuestMovesToItsSocialAccount) 
   EXPECT_EQ(rankingRows(now).size(), 9u) << now;
 }
 
+TEST_F(OnlineFlow, AWobbletPackIsPaidInCoins) {
+  Output o = play(std::string(kGuestLogIn) +
+                      "dump player\n"
+                      "press 4\n"  // the wobblet shop
+                      "frames 60\n"
+                      "press 0\n"  // the first pack
+                      "wait net 20\n"
+                      "dump tree\n"
+                      "dump player\n",
+                  "wobblets");
+  ASSERT_EQ(o.status, 0) << o.text;
+  std::string before = playerDump(o.text, 1), after = playerDump(o.text, 2);
+  EXPECT_NE(o.text.find("PacketType_buyLifeShop ->"), std::string::npos) << o.text;
+  EXPECT_NE(o.text.find("Your purchase was successful."), std::string::npos) << o.text;
+  EXPECT_LT(fieldOf(after, "coin"), fieldOf(before, "coin")) << before << after;
+  EXPECT_GT(fieldOf(after, "life"), fieldOf(before, "life")) << before << after;
+}
+
 // No --server: the game starts the development server itself and plays online.
 TEST(OnlineByDefault, TheHeadlessRunnerPlaysOnlineAgainstItsOwnServer) {
   std::string dir = freshDir("default");
