@@ -557,6 +557,7 @@ TEST_F(HubTest, AnswerReactionsOpenTheirPopups) {
       {"receipt", PacketType_receipt, 0, 0, POPUP_COMMON_TEXT, getText(53)},
       {"failed receipt", PacketType_receipt, 1, 0, -1, ""},
       {"wobblet pack", PacketType_buyLifeShop, 0, 0, POPUP_COMMON_TEXT, getText(53)},
+      {"refused wobblet pack", PacketType_buyLifeShop, 2, 0, -1, ""},
       {"free coins", PacketType_fbSocial, 0, 30, POPUP_COMMON_TEXT, "You've received 30 coins."},
       {"no free coins", PacketType_fbSocial, 0, 0, -1, ""},
       {"score", PacketType_score, 0, 0, -1, ""},
