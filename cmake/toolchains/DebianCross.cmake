@@ -23,6 +23,9 @@ if(NOT EXISTS ${BRIMZO_SYSROOT}/usr/lib/${BRIMZO_TRIPLE}/libc.so.6)
   message(FATAL_ERROR "no ${BRIMZO_ARCH} sysroot at ${BRIMZO_SYSROOT}: run scripts/arm-sysroot ${BRIMZO_ARCH}")
 endif()
 set(CMAKE_SYSROOT ${BRIMZO_SYSROOT})
+# try_compile projects (the compiler checks among them) read this file again: hand them the same
+# sysroot.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES BRIMZO_SYSROOT)
 
 # Programs come from the machine (python3, javac, openssl); libraries, headers and CMake package
 # files only from the sysroot.
