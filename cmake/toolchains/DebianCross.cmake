@@ -22,6 +22,8 @@ set(BRIMZO_SYSROOT ${BRIMZO_SYSROOT} CACHE PATH "Folder with the target's librar
 if(NOT EXISTS ${BRIMZO_SYSROOT}/usr/lib/${BRIMZO_TRIPLE}/libc.so.6)
   message(FATAL_ERROR "no ${BRIMZO_ARCH} sysroot at ${BRIMZO_SYSROOT}: run scripts/arm-sysroot ${BRIMZO_ARCH}")
 endif()
+# The cross compiler still takes libstdc++ and the C library from its own -cross packages first
+# (the same GCC 12 and glibc 2.36 as the sysroot's); everything else comes from the sysroot.
 set(CMAKE_SYSROOT ${BRIMZO_SYSROOT})
 # try_compile projects (the compiler checks among them) read this file again: hand them the same
 # sysroot.
@@ -35,7 +37,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(ENV{PKG_CONFIG_DIR} "")
+# pkg-config reads only the sysroot's .pc files and puts the sysroot before the paths they name.
+set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_LIBDIR} "${BRIMZO_SYSROOT}/usr/lib/${BRIMZO_TRIPLE}/pkgconfig:${BRIMZO_SYSROOT}/usr/share/pkgconfig")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} ${BRIMZO_SYSROOT})
 
