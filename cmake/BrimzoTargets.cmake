@@ -2,8 +2,11 @@
 
 set(BRIMZO_WARNINGS -Wall -Wextra -Werror)
 
+# float-cast-overflow is not part of "undefined": a float out of an integer's range converts to
+# INT_MIN on x86-64 but saturates on ARM, so the same game would differ between the two.
 if(BRIMZO_SANITIZE)
-  set(BRIMZO_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  set(BRIMZO_SAN_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+      -fno-sanitize-recover=undefined,float-cast-overflow)
   add_compile_options(${BRIMZO_SAN_FLAGS})
   add_link_options(${BRIMZO_SAN_FLAGS})
 endif()

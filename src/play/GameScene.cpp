@@ -34,7 +34,6 @@ namespace {
 constexpr const char* kProject = "APP10001";
 constexpr float kBoardY = 43.f;
 constexpr int kHudSymbolZ = 3;
-constexpr int kTextNetworkUnstable = 45;
 constexpr int kTextNoNetwork = 47;
 constexpr int kLastDashBonusAchievementScore = 200000;
 

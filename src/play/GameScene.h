@@ -214,7 +214,5 @@ class GameScene : public bz::Layer,
   Hud* hud_ = nullptr;
   PauseMenuPopup* pauseMenu_ = nullptr;
   std::unique_ptr<BackBoard> backBoard_;
-  bz::AnimationSymbol* readySymbol_ = nullptr;
   bz::AnimationSymbol* lastDashSymbol_ = nullptr;
-  bool resumeWasLastDash_ = false;
 };

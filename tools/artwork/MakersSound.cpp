@@ -74,7 +74,7 @@ struct Track {
 };
 
 // Note names as semitones from A4.
-constexpr int C4 = -9, D4 = -7, E4 = -5, F4 = -4, G4 = -2, A4 = 0, B4 = 2, C5 = 3, D5 = 5, E5 = 7, G5 = 10, C6 = 15;
+constexpr int C4 = -9, F4 = -4, G4 = -2, A4 = 0, B4 = 2, C5 = 3, D5 = 5, E5 = 7, G5 = 10, C6 = 15;
 
 std::vector<float> effect(const MakerContext& ctx, int& rate) {
   rate = kRate;

@@ -15,7 +15,6 @@ constexpr int kBlastNormal[3][7] = {
     {0, 1, 2, 3, 4, 5, 6}, {10, 11, 12, 13, 14, 8, 9}, {15, 16, 17, 18, 19, 20, 21}};
 constexpr int kBlastFrozen[3][2] = {{0, 1}, {10, 11}, {15, 16}};
 constexpr float kBlastFrameDelay = 0.05f;
-const Color3B kWhite = Color3B::white();
 
 }  // namespace
 

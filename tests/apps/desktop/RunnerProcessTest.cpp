@@ -43,13 +43,18 @@ std::string tempDir(const std::string& name) {
   return d;
 }
 
+#ifndef BRIMZO_RUNNER_EMULATOR
+#define BRIMZO_RUNNER_EMULATOR ""
+#endif
+
 // The sanitizer build's leak check would count the GL driver's own allocations.
 const std::string kEnv = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy ";
+const std::string kHeadless = std::string(BRIMZO_RUNNER_EMULATOR) + BRIMZO_HEADLESS_BIN;
 
 Output headless(const std::string& script, const std::string& args) {
   std::string dir = tempDir("headless");
   std::ofstream(dir + "/script.txt") << script;
-  return runCommand(kEnv + BRIMZO_HEADLESS_BIN + " --data-dir " + dir + "/data --script " + dir + "/script.txt " + args);
+  return runCommand(kEnv + kHeadless + " --data-dir " + dir + "/data --script " + dir + "/script.txt " + args);
 }
 
 // The board of a "dump state": six rows of six kinds, the top row first.
@@ -132,7 +137,7 @@ TEST(HeadlessRunner, ScriptErrorsAndBadOptionsAreReportedNotFatal) {
 
   for (const char* args : {"--seed x --bot", "--frobnicate", "", "--server http://plain --script -",
                            "--offline --server https://127.0.0.1:1 --script -"}) {
-    Output bad = runCommand(kEnv + BRIMZO_HEADLESS_BIN + " " + args + " </dev/null");
+    Output bad = runCommand(kEnv + kHeadless + " " + args + " </dev/null");
     EXPECT_NE(bad.status, 0) << args;
     EXPECT_NE(bad.text.find("brimzo-headless:"), std::string::npos) << args << ": " << bad.text;
   }
@@ -149,7 +154,7 @@ std::string withoutLog(const std::string& text) {
 
 TEST(HeadlessRunner, BotPlaysTheGameSceneToItsEndTheSameWayForOneSeed) {
   auto bot = [](const char* seed) {
-    return runCommand(kEnv + BRIMZO_HEADLESS_BIN + " --bot --seed " + seed + " --data-dir " + tempDir("bot") + "/data");
+    return runCommand(kEnv + kHeadless + " --bot --seed " + seed + " --data-dir " + tempDir("bot") + "/data");
   };
   Output o = bot("2");
   ASSERT_EQ(o.status, 0) << o.text;
@@ -176,14 +181,15 @@ TEST(HeadlessRunner, BotPlaysTheGameSceneToItsEndTheSameWayForOneSeed) {
 }
 
 TEST(HeadlessRunner, RulesBotPlaysOneGameOnTheBareRules) {
-  Output o = runCommand(kEnv + BRIMZO_HEADLESS_BIN + " --rules-bot --seed 2");
+  Output o = runCommand(kEnv + kHeadless + " --rules-bot --seed 2");
   ASSERT_EQ(o.status, 0) << o.text;
   EXPECT_NE(o.text.find("game over after"), std::string::npos) << o.text;
   EXPECT_EQ(o.text.find("score 0\n"), std::string::npos) << o.text;
-  Output both = runCommand(kEnv + BRIMZO_HEADLESS_BIN + " --bot --script - </dev/null");
+  Output both = runCommand(kEnv + kHeadless + " --bot --script - </dev/null");
   EXPECT_EQ(both.status, 2) << both.text;
 }
 
+#ifdef BRIMZO_DESKTOP_BIN
 // A colour in the picture within `tolerance` of `target` (per channel).
 int pixelsNear(const bz::Image& img, int x0, int y0, int x1, int y1, uint32_t target, int tolerance) {
   int n = 0;
@@ -270,5 +276,6 @@ TEST(DesktopRunner, AScriptWalksTheGameAndSavesScreensOnTheWay) {
     for (float x = 145; x < 260; x += 0.5f) bright += luma(pixelAt(hub, x, y)) > 0.8f;
   EXPECT_GT(bright, 100) << "the first ranking row shows no name";
 }
+#endif  // BRIMZO_DESKTOP_BIN
 
 }  // namespace

@@ -187,7 +187,10 @@ TEST_F(MessagePopupTest, AcceptingWaitsForTheAnswerThenRebuilds) {
   tapButton(popup, POPUP_MESSAGE_TAG_ALL);
   tapRow(popup, 0);
   EXPECT_EQ(sent.size(), 1u);
+  // Held so that the rebuilt page cannot be made at the freed page's address (a new page must
+  // compare unequal).
   bz::Layer* waitingPage = popup->getContentLayer();
+  waitingPage->retain();
   popup->callfunc_network(PacketType_getMessage, 1);
   EXPECT_EQ(popup->getContentLayer(), waitingPage);
   EXPECT_EQ(popup->getPageState(), POPUP_MESSAGE_WAITING);
@@ -197,6 +200,7 @@ TEST_F(MessagePopupTest, AcceptingWaitsForTheAnswerThenRebuilds) {
   popup->callfunc_network(PacketType_getMessage, 0);
   fixture.stepSeconds(0.4f);
   EXPECT_NE(popup->getContentLayer(), waitingPage);
+  waitingPage->release();
   EXPECT_EQ(popup->getPageState(), POPUP_MESSAGE_READY);
   EXPECT_NE(rowButton(popup, 0), nullptr);
   EXPECT_EQ(rowButton(popup, 1), nullptr);
