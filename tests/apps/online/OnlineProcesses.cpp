@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef BRIMZO_RUNNER_EMULATOR
+#define BRIMZO_RUNNER_EMULATOR ""
+#endif
+
 namespace online_test {
 namespace {
 
@@ -66,15 +70,12 @@ bool ServerProcess::start(int port, long long now) {
     dup2(pipeFds[1], 1);
     dup2(pipeFds[1], 2);
     setenv("BRIMZO_SERVER_ADMIN_TOKEN", kAdminToken, 1);
-    std::string p = std::to_string(port), db = dbPath(), cert = caFile(), key = dir_ + "/key.pem";
-    std::string clock = std::to_string(now);
-    if (now > 0) {
-      execl(BRIMZO_SERVER_BIN, BRIMZO_SERVER_BIN, "--port", p.c_str(), "--db", db.c_str(), "--cert", cert.c_str(),
-            "--key", key.c_str(), "--now", clock.c_str(), "--log", static_cast<char*>(nullptr));
-    } else {
-      execl(BRIMZO_SERVER_BIN, BRIMZO_SERVER_BIN, "--port", p.c_str(), "--db", db.c_str(), "--cert", cert.c_str(),
-            "--key", key.c_str(), "--log", static_cast<char*>(nullptr));
-    }
+    // Through the shell's exec, so the process is the server's own (or its emulator's on a cross
+    // build) and the signals reach it.
+    std::string command = std::string("exec ") + BRIMZO_RUNNER_EMULATOR + BRIMZO_SERVER_BIN + " --port " +
+                          std::to_string(port) + " --db '" + dbPath() + "' --cert '" + caFile() + "' --key '" + dir_ +
+                          "/key.pem' --log" + (now > 0 ? " --now " + std::to_string(now) : std::string());
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(pipeFds[1]);
@@ -141,7 +142,8 @@ Output headless(const std::string& script, const std::string& dataDir, const Ser
                 const std::string& extraArgs) {
   // The game may end itself mid-frame (the restart after an account switch), its scene still alive:
   // not a leak for the sanitizer build to report.
-  std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 ") + BRIMZO_HEADLESS_BIN + " --data-dir " + dataDir;
+  std::string command =
+      std::string("ASAN_OPTIONS=detect_leaks=0 ") + BRIMZO_RUNNER_EMULATOR + BRIMZO_HEADLESS_BIN + " --data-dir " + dataDir;
   if (!script.empty()) {
     std::string scriptPath = dataDir + ".script.txt";
     std::ofstream(scriptPath) << script;
