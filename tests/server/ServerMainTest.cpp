@@ -6,12 +6,17 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "tests/server/ServerTestSupport.h"
 
 #ifndef BRIMZO_SERVER_EXE
 #error "BRIMZO_SERVER_EXE must name the brimzo-server executable"
+#endif
+#ifndef BRIMZO_RUNNER_EMULATOR
+#define BRIMZO_RUNNER_EMULATOR ""
 #endif
 
 namespace server_test {
@@ -31,11 +36,16 @@ Child spawn(const std::vector<std::string>& args, const char* adminToken) {
     close(fds[0]);
     close(fds[1]);
     if (adminToken) setenv("BRIMZO_SERVER_ADMIN_TOKEN", adminToken, 1);
+    // A cross build runs the server through the emulator that runs this test ("qemu-arm -L DIR ").
+    std::vector<std::string> words;
+    std::istringstream emulator(BRIMZO_RUNNER_EMULATOR);
+    for (std::string w; emulator >> w;) words.push_back(w);
+    words.push_back(BRIMZO_SERVER_EXE);
+    words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(BRIMZO_SERVER_EXE));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    execv(BRIMZO_SERVER_EXE, argv.data());
+    execv(argv[0], argv.data());
     _exit(127);
   }
   close(fds[1]);
