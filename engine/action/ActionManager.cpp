@@ -68,7 +68,7 @@ void ActionManager::removeAction(Action* action) {
   if (!entry) return;
   auto it = std::find(entry->actions.begin(), entry->actions.end(), action);
   if (it != entry->actions.end()) removeAt(entry, static_cast<size_t>(it - entry->actions.begin()));
-  if (!updating_) compact();
+  if (!updating_) dropIfEmpty(entry);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -80,7 +80,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
       break;
     }
   }
-  if (!updating_) compact();
+  if (!updating_) dropIfEmpty(entry);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -101,13 +101,29 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
       action->release();
     }
   }
-  if (!updating_) compact();
+  if (!updating_) noteDead();
+}
+
+void ActionManager::dropIfEmpty(Entry* entry) {
+  if (entry->dead || !entry->actions.empty()) return;
+  entry->target->actionEntry_ = nullptr;
+  entry->dead = true;
+  noteDead();
+}
+
+void ActionManager::noteDead() {
+  // Dead entries wait for the next frame's sweep unless they are the larger part: a scene's
+  // teardown stops the actions of many nodes one by one, and sweeping the list for each would
+  // cost the square of their number.
+  if (++deadEntries_ * 2 > entries_.size() && !sweepHeld_) compact();
 }
 
 void ActionManager::removeAllActions() {
+  sweepHeld_ = true;  // the loop below walks entries_ by index
   for (size_t i = 0; i < entries_.size(); ++i) {
     if (!entries_[i]->dead) removeAllActionsFromTarget(entries_[i]->target);
   }
+  sweepHeld_ = false;
   if (!updating_) compact();
 }
 
@@ -172,6 +188,7 @@ void ActionManager::compact() {
     }
   }
   entries_.resize(kept);
+  deadEntries_ = 0;
   if (!pendingRelease_.empty()) {
     std::vector<Action*> released;
     released.swap(pendingRelease_);

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
@@ -28,12 +29,30 @@ class TextureCache {
   // Same, and when the picture is missing the placeholder covers at least `extent` points (a
   // sprite cut from a rectangle needs the rectangle's far corner inside the texture).
   Texture2D* addImage(const std::string& name, Size extent);
+  // Pictures a frame draws together, loaded at once: those of `names` not loaded yet are decoded
+  // several at a time on worker threads and packed onto shared atlas pages of at most
+  // `maxPageSide` pixels a side; addImage(name) then gives the picture's place on its page (same
+  // size, same rectangles), so drawing them all needs no texture change. A picture too large for a
+  // page becomes a texture of its own; a missing or damaged one is left for addImage to stand in
+  // for. Returns how many were put on pages.
+  size_t addImagesToAtlas(const std::vector<std::string>& names, int maxPageSide);
+  // Decodes those of `names` not loaded yet on worker threads, each a texture of its own, so the
+  // first scene finds them ready.
+  void preloadImages(const std::vector<std::string>& names);
+  size_t atlasPageCount() const { return pages_.size(); }
+  // The side the game's atlas pages are made with: at most what the GPU takes (the GL runner sets
+  // it from its context); 4096 unless told.
+  void setAtlasPageSide(int side) { atlasPageSide_ = side > 64 ? side : 64; }
+  int atlasPageSide() const { return atlasPageSide_; }
+
   // Registers pixels under `key` (a remote picture, generated artwork), replacing any earlier one.
   // nullptr for an empty image.
   Texture2D* addImage(const Image& image, const std::string& key);
   // nullptr when `key` was never loaded.
   Texture2D* textureForKey(const std::string& key) const;
   bool isPlaceholder(const std::string& key) const;
+  // The key `texture` is cached under; "" when it is not in the cache (debugging, benchmarks).
+  std::string keyFor(const Texture2D* texture) const;
 
   void removeTextureForKey(const std::string& key);
   // Drops textures nobody else holds.
@@ -42,7 +61,13 @@ class TextureCache {
   size_t size() const { return textures_.size(); }
 
  private:
+  struct Decoded;
+  // Decodes the not yet loaded ones of `names` in parallel; entries that failed are empty.
+  std::vector<Decoded> decodeNew(const std::vector<std::string>& names) const;
+
   std::map<std::string, RefPtr<Texture2D>> textures_;
+  std::vector<RefPtr<Texture2D>> pages_;
+  int atlasPageSide_ = 4096;
 };
 
 }  // namespace bz

@@ -392,7 +392,7 @@ size_t Node::getNumberOfRunningActions() const { return actions()->getNumberOfRu
 
 void Node::scheduleUpdateWithPriority(int priority) {
   scheduler()->scheduleUpdate(this, this, priority, [this](float dt) { update(dt); });
-  if (!running_) scheduler()->pauseTarget(this);
+  if (!running_ || paused_) scheduler()->pauseTarget(this);
 }
 
 void Node::unscheduleUpdate() { scheduler()->unscheduleUpdate(this); }
@@ -406,7 +406,7 @@ void Node::schedule(std::function<void(float)> fn, float interval, const std::st
 void Node::schedule(std::function<void(float)> fn, float interval, unsigned repeat, float delay,
                     const std::string& key) {
   scheduler()->schedule(this, this, key, std::move(fn), interval, repeat, delay);
-  if (!running_) scheduler()->pauseTarget(this);
+  if (!running_ || paused_) scheduler()->pauseTarget(this);
 }
 
 void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::string& key) {
@@ -420,11 +420,13 @@ bool Node::isScheduled(const std::string& key) const { return scheduler()->isSch
 void Node::unscheduleAllCallbacks() { scheduler()->unscheduleAllForTarget(this); }
 
 void Node::pause() {
+  paused_ = true;
   scheduler()->pauseTarget(this);
   actions()->pauseTarget(this);
 }
 
 void Node::resume() {
+  paused_ = false;
   scheduler()->resumeTarget(this);
   actions()->resumeTarget(this);
 }
@@ -450,13 +452,19 @@ void Node::visitChildrenAndSelf(Renderer& renderer, const AffineTransform& world
     Node* child = children_[i];
     if (!child) continue;
     if (child->zOrder_ >= 0) break;
+    if (culled(*child)) continue;
     child->visit(renderer, world, passOpacity, passColor);
   }
   draw(renderer, world);
   for (; i < n; ++i) {
-    if (Node* child = children_[i]) child->visit(renderer, world, passOpacity, passColor);
+    Node* child = children_[i];
+    if (child && !culled(*child)) child->visit(renderer, world, passOpacity, passColor);
   }
   endWalk();
+}
+
+bool Node::culled(const Node& child) const {
+  return cullsChildren_ && child.visible_ && !childCullRect_.intersectsRect(child.getBoundingBox());
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}
