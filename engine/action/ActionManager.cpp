@@ -15,16 +15,28 @@ struct ActionManager::Entry {
   bool dead = false;  // the target let go of all its actions during update
 };
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+  removeAllActions();
+  for (Entry* entry : spare_) delete entry;
+}
 
 ActionManager::Entry* ActionManager::entryFor(const Node* target) const {
   return target ? static_cast<Entry*>(target->actionEntry_) : nullptr;
 }
 
 ActionManager::Entry* ActionManager::makeEntry(Node* target, bool paused) {
-  auto* entry = new Entry;
+  // Entries are reused: a node that gets an action every few seconds (a blink) would otherwise
+  // allocate one each time.
+  Entry* entry = nullptr;
+  if (spare_.empty()) {
+    entry = new Entry;
+  } else {
+    entry = spare_.back();
+    spare_.pop_back();
+  }
   entry->target = target;
   entry->paused = paused;
+  entry->dead = false;
   target->actionEntry_ = entry;
   entries_.push_back(entry);
   return entry;
@@ -182,7 +194,9 @@ void ActionManager::compact() {
     entry->actions.erase(std::remove(entry->actions.begin(), entry->actions.end(), nullptr), entry->actions.end());
     if (entry->dead || entry->actions.empty()) {
       if (!entry->dead && entry->target->actionEntry_ == entry) entry->target->actionEntry_ = nullptr;
-      delete entry;
+      entry->actions.clear();  // keeps its capacity for the next user
+      entry->target = nullptr;
+      spare_.push_back(entry);
     } else {
       entries_[kept++] = entry;
     }
@@ -190,9 +204,10 @@ void ActionManager::compact() {
   entries_.resize(kept);
   deadEntries_ = 0;
   if (!pendingRelease_.empty()) {
-    std::vector<Action*> released;
-    released.swap(pendingRelease_);
-    for (Action* action : released) action->release();
+    // Swapped with a member so that both keep their capacity from frame to frame.
+    releasing_.swap(pendingRelease_);
+    for (Action* action : releasing_) action->release();
+    releasing_.clear();
   }
 }
 

@@ -50,6 +50,8 @@ class ActionManager {
   size_t deadEntries_ = 0;  // entries marked dead since the last sweep
   bool sweepHeld_ = false;
   std::vector<Action*> pendingRelease_;  // stopped during update; released when it ends
+  std::vector<Action*> releasing_;
+  std::vector<Entry*> spare_;  // emptied entries, kept for reuse
   std::vector<Action*> startedDuringUpdate_;  // retained; they begin with the next frame
 };
 

@@ -289,10 +289,16 @@ void Node::endWalk() {
   }
   sortChildrenIfNeeded();
   if (!removedDuringWalk_.empty()) {
-    // Releasing may free nodes whose destructors walk their own children, never ours.
+    // Releasing may free nodes whose destructors walk their own children, never ours. A release
+    // may also remove (and so queue) more of our children: take the list first, then hand its
+    // storage back so a node removing a child every few frames keeps one buffer.
     std::vector<Node*> released;
     released.swap(removedDuringWalk_);
     for (Node* child : released) child->release();
+    if (removedDuringWalk_.empty()) {
+      released.clear();
+      removedDuringWalk_.swap(released);
+    }
   }
 }
 

@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include "apps/common/RunnerServices.h"
-#include "bench/play/rules/AllocationCounter.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/TransitionFade.h"
@@ -31,7 +30,10 @@ double threadCpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-long allocations() { return bz::rules::bench::allocationCount(); }
+long mallocCount();
+long newCount();
+long allocations() { return newCount(); }
+long mallocs() { return mallocCount(); }
 
 Summary summarize(std::vector<double> v) {
   Summary s;
@@ -125,16 +127,15 @@ bool GameWorld::start(RunnerStartMode mode) {
 
 FrameSample GameWorld::step() {
   FrameSample s;
-  const long allocationsBefore = allocations();
+  const long allocationsBefore = allocations(), mallocsBefore = mallocs();
   const double before = threadCpuMs();
   fixture_->step(1);
   s.cpuMs = threadCpuMs() - before;
   s.allocations = allocations() - allocationsBefore;
+  s.mallocs = mallocs() - mallocsBefore;
   if (gl_) {
     s.quads = gl_->lastFrameStats().quads;
     s.drawCalls = gl_->lastFrameStats().drawCalls;
-    if (std::getenv("BZ_DEBUG") && s.cpuMs > 5)
-      std::fprintf(stderr, "slow GL frame %.1f ms, %d uploads, %zu textures\n", s.cpuMs, gl_->lastFrameStats().textureUploads, gl_->uploadedTextureCount());
     sharedWindow()->swap();
   } else {
     s.quads = static_cast<int>(fixture_->drawList().size());
@@ -147,8 +148,10 @@ void MeasuredTarget::step(int frames) {
     last_ = world_.step();
     last_.cpuMs += pendingCpuMs;
     last_.allocations += pendingAllocations;
+    last_.mallocs += pendingMallocs;
     pendingCpuMs = 0;
     pendingAllocations = 0;
+    pendingMallocs = 0;
     allFrames.push_back(last_);
     bz::Scene* running = bz::Director::getInstance()->getRunningScene();
     if (runningGameScene() && !dynamic_cast<bz::TransitionFade*>(running)) {
@@ -163,11 +166,12 @@ void MeasuredTarget::step(int frames) {
 }
 
 #define BZ_MEASURED(expr)                           \
-  const long a0 = allocations();                    \
+  const long a0 = allocations(), m0 = mallocs();    \
   const double t0 = threadCpuMs();                  \
   expr;                                             \
   pendingCpuMs += threadCpuMs() - t0;               \
-  pendingAllocations += allocations() - a0
+  pendingAllocations += allocations() - a0;         \
+  pendingMallocs += mallocs() - m0
 
 bool MeasuredTarget::touchDown(bz::Vec2 p) {
   bool claimed = false;
@@ -181,10 +185,11 @@ void MeasuredTarget::backKey() { BZ_MEASURED(world_.fixture().backKey()); }
 
 void reportFrames(benchmark::State& state, const std::string& prefix, const std::vector<FrameSample>& samples,
                   bool gl) {
-  std::vector<double> ms, allocs, draws, quads;
+  std::vector<double> ms, allocs, mallocsAll, draws, quads;
   for (const FrameSample& s : samples) {
     ms.push_back(s.cpuMs);
     allocs.push_back(static_cast<double>(s.allocations));
+    mallocsAll.push_back(static_cast<double>(s.mallocs));
     draws.push_back(s.drawCalls);
     quads.push_back(s.quads);
   }
@@ -197,6 +202,10 @@ void reportFrames(benchmark::State& state, const std::string& prefix, const std:
   for (double v : allocs) allocSum += v;
   state.counters[prefix + "allocs_mean"] = allocs.empty() ? 0 : allocSum / static_cast<double>(allocs.size());
   state.counters[prefix + "allocs_max"] = a.max;
+  double mallocSum = 0;
+  for (double v : mallocsAll) mallocSum += v;
+  state.counters[prefix + "mallocs_mean"] =
+      mallocsAll.empty() ? 0 : mallocSum / static_cast<double>(mallocsAll.size());
   state.counters[prefix + "quads_max"] = q.max;
   if (gl) {
     state.counters[prefix + "draws_med"] = d.median;

@@ -24,13 +24,17 @@ namespace bench {
 
 // CPU time of the calling thread, in milliseconds (a GL driver's own threads are not counted).
 double threadCpuMs();
+// Heap allocations so far: by C++ code (operator new: the game and the engine), and all of them
+// (malloc and friends, the GL driver's included).
 long allocations();
+long mallocs();
 // Shows what the shared offscreen window has drawn (GL benchmarks).
 void swapSharedWindow();
 
 struct FrameSample {
   double cpuMs = 0;
-  long allocations = 0;
+  long allocations = 0;  // operator new
+  long mallocs = 0;      // everything, the driver's too
   int quads = 0;
   int drawCalls = 0;  // GL only
 };
@@ -89,6 +93,7 @@ class MeasuredTarget : public ScriptTarget {
   // The touch handling done between frames counts towards the next frame.
   double pendingCpuMs = 0;
   long pendingAllocations = 0;
+  long pendingMallocs = 0;
 
  private:
   GameWorld& world_;

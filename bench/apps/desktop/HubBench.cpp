@@ -73,7 +73,6 @@ void BM_HubWithRanking(benchmark::State& state) {
     std::vector<FrameSample> leaving;
     sceneReplace(SCENE_KIND_SHOP_RESULT, true);
     for (int i = 0; i < 45; ++i) leaving.push_back(world.step());
-    if (getenv("BZ_DEBUG")) for (auto& f : leaving) fprintf(stderr, "%.3f ", f.cpuMs);
     reportFrames(state, "leave_", leaving, false);
   }
 }

@@ -179,11 +179,12 @@ void BM_HandWrittenSprites(benchmark::State& state) {
   }
   for (auto _ : state) {
     FrameSample s;
-    const long a0 = allocations();
+    const long a0 = allocations(), m0 = mallocs();
     const double t0 = threadCpuMs();
     frame();
     s.cpuMs = threadCpuMs() - t0;
     s.allocations = allocations() - a0;
+    s.mallocs = mallocs() - m0;
     s.drawCalls = 1;
     s.quads = kSprites;
     frames.push_back(s);

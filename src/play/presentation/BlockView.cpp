@@ -170,6 +170,7 @@ void BlockView::setMainSprite(int kind, bool hurryMode, bool animateHurry) {
   shown->setPosition(picture_);
   shown->setScale(baseScale_[kind_]);
   tintTwoLevels(shown, Color3B::white());
+  if (blockSet_ == 0) prepareBlink();  // made with the kind, so a quiet board never makes one
   blockFaceChange(hurryMode ? BLOCK_FACE_HURRY : BLOCK_FACE_NORMAL, animateHurry);
 }
 
@@ -198,7 +199,10 @@ void BlockView::blockFaceChange(int face, bool animateHurry) {
       }
       break;
     case BLOCK_FACE_RANDOM:
-      picture->runAction(Animate::create(randomAnimateList[kind_].get()));
+      // The idle blink comes back every few seconds for the whole game: one action per kind shown,
+      // started again each time, so a quiet board allocates nothing.
+      prepareBlink();
+      if (!blink_->getTarget()) picture->runAction(blink_.get());
       break;
     default:
       break;
@@ -354,6 +358,12 @@ void BlockView::playBombRing() {
 void BlockView::setPicturePosition(Vec2 p) {
   picture_ = p;
   if (!landing_) body_[kind_]->setPosition(p);
+}
+
+void BlockView::prepareBlink() {
+  if (blink_ && blinkKind_ == kind_) return;
+  blink_ = Animate::create(randomAnimateList[kind_].get());
+  blinkKind_ = kind_;
 }
 
 void BlockView::startIdleBlink() {

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "engine/action/Action.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
@@ -87,6 +88,7 @@ class BlockView : public Node {
   void addOverlays(int kind);
   void nextBombColour();
   void finishLanding();
+  void prepareBlink();
 
   int blockSet_ = 0;
   int kind_ = 1;
@@ -102,6 +104,8 @@ class BlockView : public Node {
   float baseScale_[kKindCount + 1] = {1, 1, 1, 1, 1, 1};
   RefPtr<Sprite> overlay_[kKindCount + 1][3][2];
   RefPtr<Sprite> ring_[2];
+  RefPtr<Action> blink_;  // the idle blink of blinkKind_, reused
+  int blinkKind_ = 0;
 };
 
 }  // namespace bz::play
