@@ -4,7 +4,9 @@
 #include <thread>
 
 #include "engine/base/Log.h"
+#include "engine/base/Notifications.h"
 #include "engine/director/Director.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Audio.h"
 #include "engine/services/FileUtils.h"
@@ -187,9 +189,13 @@ void appSurfaceCreated(int widthPixels, int heightPixels) {
     return;
   }
   bz::Director* director = bz::Director::getInstance();
-  if (gHasSurface.exchange(true)) {
-    // A recreated surface: the textures live in our renderer and survive it.
+  // A surface after the first, or one arriving once the runner has started the game itself: the
+  // GL context died with the old surface, so the renderer makes its shaders, buffers and textures
+  // again before anything is drawn, and whoever keeps device state hears of it.
+  if (gHasSurface.exchange(true) || AppDelegate::shared().launched()) {
     bz::log("surface recreated: %d x %d", widthPixels, heightPixels);
+    if (bz::Renderer* renderer = director->getRenderer()) renderer->reloadDeviceObjects();
+    bz::NotificationCenter::shared().post(bz::kEventComeToForeground);
     return;
   }
   director->setFrameSize(static_cast<float>(widthPixels), static_cast<float>(heightPixels));

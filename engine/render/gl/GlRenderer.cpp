@@ -163,6 +163,17 @@ bool GlRenderer::init() {
   return true;
 }
 
+void GlRenderer::reloadDeviceObjects() {
+  // The names belong to the dead context: forget them without deleting (they may mean other
+  // objects in the new one).
+  program_ = 0;
+  vertexBuffer_ = indexBuffer_ = whiteTexture_ = 0;
+  textures_.clear();
+  gl_.known = false;
+  vertices_.clear();
+  if (!init()) log("GlRenderer: the new GL context cannot be set up; nothing will be drawn");
+}
+
 GlRenderer::~GlRenderer() {
   releaseAllTextures();
   if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
