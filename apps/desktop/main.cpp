@@ -159,6 +159,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brimzo: no scene could be made\n");
     return 1;
   }
+  // The play pictures' pages go to the GPU now, not in the first frame of a game.
+  for (const auto& page : bz::TextureCache::shared().atlasPages()) renderer->prepareTexture(page.get());
 
   bz::DesktopRunner runner(*window, *renderer);
   // Minimising is the phone's going to the background: the game pauses as it would there. The

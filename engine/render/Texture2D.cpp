@@ -23,14 +23,20 @@ bool validSize(int w, int h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kM
 }  // namespace
 
 void premultiplyAlpha(uint8_t* px, size_t pixelCount) {
-  // (v + (v >> 8)) >> 8 with v = c * a + 128 is c * a / 255 rounded, without a division; no branch,
-  // so the loop vectorises (start-up premultiplies every picture the game has).
+  // Two channels at a time in one 32-bit word (red and blue in its 16-bit halves, then green):
+  // with v = c * a + 128, (v + (v >> 8)) >> 8 is c * a / 255 rounded, with no division. Opaque
+  // pixels, most of any picture, are left as they are. Start-up premultiplies every picture.
   for (size_t i = 0; i < pixelCount; ++i, px += 4) {
-    const unsigned a = px[3];
-    for (int c = 0; c < 3; ++c) {
-      const unsigned v = px[c] * a + 128;
-      px[c] = static_cast<uint8_t>((v + (v >> 8)) >> 8);
-    }
+    const uint32_t a = px[3];
+    if (a == 255) continue;
+    uint32_t rb = static_cast<uint32_t>(px[0]) | static_cast<uint32_t>(px[2]) << 16;
+    rb = rb * a + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t g = px[1] * a + 128u;
+    g = (g + (g >> 8)) >> 8;
+    px[0] = static_cast<uint8_t>(rb);
+    px[1] = static_cast<uint8_t>(g);
+    px[2] = static_cast<uint8_t>(rb >> 16);
   }
 }
 

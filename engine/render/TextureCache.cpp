@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -50,9 +52,10 @@ Texture2D* TextureCache::addImage(const std::string& name, Size extent) {
     return t;
   }
 
-  Texture2D* texture = nullptr;
-  std::string path = name.empty() ? std::string() : FileUtils::shared().fullPathForFilename(name);
-  if (!path.empty()) {
+  Texture2D* texture = takeBackground(name);
+  std::string path;
+  if (!texture && !name.empty()) path = FileUtils::shared().fullPathForFilename(name);
+  if (!texture && !path.empty()) {
     Image image;
     if (image.initWithImageFile(path)) {
       const int w = image.width(), h = image.height();
@@ -62,6 +65,7 @@ Texture2D* TextureCache::addImage(const std::string& name, Size extent) {
     }
   }
   if (!texture) {
+    if (path.empty() && !name.empty()) path = FileUtils::shared().fullPathForFilename(name);
     Size points(extent.width > 0 ? extent.width : kPlaceholderPoints,
                 extent.height > 0 ? extent.height : kPlaceholderPoints);
     texture = Texture2D::createPlaceholder(toPixels(points.width, scale), toPixels(points.height, scale),
@@ -112,6 +116,82 @@ std::vector<TextureCache::Decoded> TextureCache::decodeNew(const std::vector<std
   work();
   for (std::thread& t : threads) t.join();
   return out;
+}
+
+// What the background thread and the main thread share: the list in order, how far the thread
+// is, and the pixels it made. The thread only touches this (kept alive by its own reference).
+struct TextureCache::Background {
+  std::vector<std::string> names, paths;
+  std::vector<Decoded> done;  // filled in order; entries up to `ready` are final
+  size_t ready = 0;
+  bool cancelled = false;
+  std::mutex mutex;
+  std::condition_variable progress;
+  std::thread thread;
+};
+
+void TextureCache::preloadImagesInBackground(const std::vector<std::string>& names) {
+  finishBackgroundPreload();
+  auto bg = std::make_shared<Background>();
+  for (const std::string& name : names) {
+    if (name.empty() || textures_.count(name) ||
+        std::find(bg->names.begin(), bg->names.end(), name) != bg->names.end()) {
+      continue;
+    }
+    std::string path = FileUtils::shared().fullPathForFilename(name);
+    if (path.empty()) continue;
+    bg->names.push_back(name);
+    bg->paths.push_back(std::move(path));
+  }
+  if (bg->names.empty()) return;
+  bg->done.resize(bg->names.size());
+  bg->thread = std::thread([bg] {
+    for (size_t i = 0; i < bg->paths.size(); ++i) {
+      {
+        std::lock_guard<std::mutex> lock(bg->mutex);
+        if (bg->cancelled) break;
+      }
+      Decoded d;
+      d.name = bg->names[i];
+      Image image;
+      if (image.initWithImageFile(bg->paths[i])) {
+        d.width = image.width();
+        d.height = image.height();
+        d.pixels = image.releasePixels();
+        premultiplyAlpha(d.pixels.data(), d.pixels.size() / 4);
+      }
+      std::lock_guard<std::mutex> lock(bg->mutex);
+      bg->done[i] = std::move(d);
+      bg->ready = i + 1;
+      bg->progress.notify_all();
+    }
+    std::lock_guard<std::mutex> lock(bg->mutex);
+    bg->ready = bg->paths.size();  // also when cancelled: nobody waits for the rest
+    bg->progress.notify_all();
+  });
+  background_ = bg;
+}
+
+void TextureCache::finishBackgroundPreload() {
+  if (background_ && background_->thread.joinable()) background_->thread.join();
+}
+
+Texture2D* TextureCache::takeBackground(const std::string& name) {
+  if (!background_) return nullptr;
+  Background& bg = *background_;
+  auto it = std::find(bg.names.begin(), bg.names.end(), name);
+  if (it == bg.names.end()) return nullptr;
+  const size_t i = static_cast<size_t>(it - bg.names.begin());
+  Decoded d;
+  {
+    std::unique_lock<std::mutex> lock(bg.mutex);
+    bg.progress.wait(lock, [&] { return bg.ready > i; });
+    d = std::move(bg.done[i]);
+    bg.done[i] = Decoded();
+  }
+  bg.names[i].clear();  // taken; a later addImage of the name finds the texture in the cache
+  if (d.width == 0) return nullptr;
+  return Texture2D::createWithPixels(std::move(d.pixels), d.width, d.height, true);
 }
 
 void TextureCache::preloadImages(const std::vector<std::string>& names) {
@@ -207,6 +287,12 @@ std::string TextureCache::keyFor(const Texture2D* texture) const {
   return std::string();
 }
 
+std::vector<std::string> TextureCache::keys() const {
+  std::vector<std::string> out;
+  for (const auto& entry : textures_) out.push_back(entry.first);
+  return out;
+}
+
 void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase(key); }
 
 void TextureCache::removeUnusedTextures() {
@@ -224,8 +310,18 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+  if (background_) {
+    {
+      std::lock_guard<std::mutex> lock(background_->mutex);
+      background_->cancelled = true;
+    }
+    finishBackgroundPreload();
+    background_.reset();
+  }
   textures_.clear();
   pages_.clear();
 }
+
+TextureCache::~TextureCache() { removeAllTextures(); }
 
 }  // namespace bz

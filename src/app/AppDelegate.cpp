@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/base/Notifications.h"
 #include "engine/director/Director.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Audio.h"
 #include "engine/services/FileUtils.h"
@@ -25,6 +27,7 @@
 #include "src/scenes/common/PopupCredit.h"
 #include "src/scenes/common/PopupInvite.h"
 #include "src/scenes/common/RankingSlot.h"
+#include "src/scenes/hub/HubPictures.h"
 #include "src/scenes/hub/RankingScene.h"
 #include "src/scenes/shopresult/ShopResultScene.h"
 #include "src/scenes/title/TitleScene.h"
@@ -119,6 +122,14 @@ bool AppDelegate::applicationDidFinishLaunching(const AppStartOptions& options) 
   // The shared lists (and rankImageList) were made empty by appStateReset.
 
   screenFit(director);
+  // Start-up's own pictures decode side by side: the loading animation's, and the hub's when the
+  // hub comes first (the play pictures follow, packed, in setBlockFaceAni).
+  std::vector<std::string> startPictures = {"loading_01.png"};
+  if (options.offlinePlay && !options.playFirst) {
+    const std::vector<std::string> hub = hubScenePictureFiles();
+    startPictures.insert(startPictures.end(), hub.begin(), hub.end());
+  }
+  bz::TextureCache::shared().preloadImages(startPictures);
   setLoadingAni();
   const int loggedIn = ANDROID_IsFacebookAlreadyLogin();
   bz::play::setBlockFaceAni();
@@ -143,6 +154,9 @@ bool AppDelegate::applicationDidFinishLaunching(const AppStartOptions& options) 
   }
   // The first scene's opening request (notice, or the login's data) removes it.
   if (!options.offlinePlay) loadingAdd();
+  // The hub is built again after every game, and first after the first one when the game came
+  // first: its pictures are decoded meanwhile, off the frame loop.
+  bz::TextureCache::shared().preloadImagesInBackground(hubPictureFiles());
   return true;
 }
 

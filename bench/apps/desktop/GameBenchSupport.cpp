@@ -122,6 +122,10 @@ bool GameWorld::start(RunnerStartMode mode) {
   setup.skipTutorial = true;
   std::string error;
   ok_ = runnerServicesSetUp(setup, error) && runnerStart(mode);
+  // As the desktop runner does: the atlas pages are uploaded with start-up.
+  if (ok_ && gl_) {
+    for (const auto& page : bz::TextureCache::shared().atlasPages()) gl_->prepareTexture(page.get());
+  }
   return ok_;
 }
 

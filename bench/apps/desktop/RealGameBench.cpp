@@ -11,6 +11,7 @@
 #include "apps/common/SceneBot.h"
 #include "bench/apps/desktop/GameBenchSupport.h"
 #include "engine/director/Director.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "src/play/GameScene.h"
 #include "src/play/GameState.h"
@@ -49,6 +50,7 @@ void BM_RealGameByBot(benchmark::State& state) {
     reportFrames(state, "", target.playFrames, gl);
     if (std::getenv("BZ_DUMP_TEXTURES")) {
       for (const auto& [name, count] : target.texturesDrawn) std::fprintf(stderr, "%8ld %s\n", count, name.c_str());
+      for (const std::string& key : bz::TextureCache::shared().keys()) std::fprintf(stderr, "loaded %s\n", key.c_str());
     }
     // Frames with the game not alone on screen: its fade in, and the hub built after it.
     double leaving = 0;

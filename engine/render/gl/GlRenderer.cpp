@@ -262,6 +262,14 @@ unsigned GlRenderer::textureFor(const Quad& quad, bool& usable) {
   return up.name;
 }
 
+void GlRenderer::prepareTexture(const Texture2D* texture) {
+  if (!texture) return;
+  Quad q;
+  q.texture = texture;
+  bool usable = true;
+  textureFor(q, usable);
+}
+
 void GlRenderer::drawQuad(const Quad& quad) {
   if (current_.scissor && current_.box.empty()) return;
 

@@ -72,6 +72,10 @@ class GlRenderer : public Renderer {
   // The same, saved as an opaque PNG (what the player sees has no transparency).
   bool saveScreenshot(const std::string& path);
 
+  // Uploads `texture` now rather than with the first quad that uses it (start-up sends the atlas
+  // pages before the first frame, so no frame of play waits for them).
+  void prepareTexture(const Texture2D* texture);
+
   // Uploads that no quad used for `frames` frames are freed at the end of a frame.
   void setTextureIdleFrames(uint32_t frames) { idleFrames_ = frames; }
   size_t uploadedTextureCount() const { return textures_.size(); }
