@@ -1,7 +1,7 @@
-// Counts the heap allocations of this benchmark process twice: at operator new (what C++ code,
-// ours, allocates) and at the C allocator (everything, the GL driver's own blocks too; operator new
-// ends there as well). glibc's allocator stays underneath (its __libc_* entry points).
-#include <atomic>
+// Counts the heap allocations of the calling thread twice: at operator new (what C++ code, ours,
+// allocates) and at the C allocator (everything, the GL driver's own blocks too; operator new ends
+// there as well). Per thread, so that the frame loop's count leaves out the background picture
+// decoder and the driver's worker threads. glibc's allocator stays underneath (__libc_*).
 #include <cstddef>
 #include <new>
 
@@ -14,19 +14,19 @@ void* __libc_memalign(size_t, size_t);
 }
 
 namespace {
-std::atomic<long> g_mallocs{0};
-std::atomic<long> g_news{0};
+thread_local long g_mallocs = 0;
+thread_local long g_news = 0;
 
 void* counted(size_t n) {
-  g_news.fetch_add(1, std::memory_order_relaxed);
-  g_mallocs.fetch_add(1, std::memory_order_relaxed);
+  ++g_news;
+  ++g_mallocs;
   return __libc_malloc(n ? n : 1);
 }
 }  // namespace
 
 namespace bench {
-long mallocCount() { return g_mallocs.load(std::memory_order_relaxed); }
-long newCount() { return g_news.load(std::memory_order_relaxed); }
+long mallocCount() { return g_mallocs; }
+long newCount() { return g_news; }
 }  // namespace bench
 
 // GCC mistakes the free() inside a replaced operator delete for a mismatch.
@@ -52,20 +52,20 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { __libc_free(p)
 
 extern "C" {
 void* malloc(size_t n) {
-  g_mallocs.fetch_add(1, std::memory_order_relaxed);
+  ++g_mallocs;
   return __libc_malloc(n);
 }
 void* calloc(size_t n, size_t size) {
-  g_mallocs.fetch_add(1, std::memory_order_relaxed);
+  ++g_mallocs;
   return __libc_calloc(n, size);
 }
 void* realloc(void* p, size_t n) {
-  g_mallocs.fetch_add(1, std::memory_order_relaxed);
+  ++g_mallocs;
   return __libc_realloc(p, n);
 }
 void free(void* p) { __libc_free(p); }
 void* memalign(size_t alignment, size_t n) {
-  g_mallocs.fetch_add(1, std::memory_order_relaxed);
+  ++g_mallocs;
   return __libc_memalign(alignment, n);
 }
 void* aligned_alloc(size_t alignment, size_t n) { return memalign(alignment, n); }
