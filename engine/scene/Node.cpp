@@ -38,8 +38,8 @@ Node* Node::create() { return autoreleased(new Node()); }
 
 Node::~Node() {
   // Nothing may call back into a half-destroyed node: drop timers and actions first.
-  scheduler()->unscheduleAllForTarget(this);
-  actions()->removeAllActionsFromTarget(this);
+  if (scheduled_) scheduler()->unscheduleAllForTarget(this);
+  if (actionEntry_) actions()->removeAllActionsFromTarget(this);
   for (Node* child : children_) {
     if (child) {
       child->parent_ = nullptr;
@@ -382,7 +382,9 @@ Action* Node::runAction(Action* action) {
   return action;
 }
 
-void Node::stopAllActions() { actions()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+  if (actionEntry_) actions()->removeAllActionsFromTarget(this);
+}
 
 void Node::stopAction(Action* action) {
   if (action && action->getTarget() == this) actions()->removeAction(action);
@@ -397,6 +399,7 @@ size_t Node::getNumberOfRunningActions() const { return actions()->getNumberOfRu
 // --- Timers --------------------------------------------------------------------------------------
 
 void Node::scheduleUpdateWithPriority(int priority) {
+  scheduled_ = true;
   scheduler()->scheduleUpdate(this, this, priority, [this](float dt) { update(dt); });
   if (!running_ || paused_) scheduler()->pauseTarget(this);
 }
@@ -411,6 +414,7 @@ void Node::schedule(std::function<void(float)> fn, float interval, const std::st
 
 void Node::schedule(std::function<void(float)> fn, float interval, unsigned repeat, float delay,
                     const std::string& key) {
+  scheduled_ = true;
   scheduler()->schedule(this, this, key, std::move(fn), interval, repeat, delay);
   if (!running_ || paused_) scheduler()->pauseTarget(this);
 }
@@ -423,18 +427,24 @@ void Node::unschedule(const std::string& key) { scheduler()->unschedule(this, ke
 
 bool Node::isScheduled(const std::string& key) const { return scheduler()->isScheduled(this, key); }
 
-void Node::unscheduleAllCallbacks() { scheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+  if (!scheduled_) return;
+  scheduler()->unscheduleAllForTarget(this);
+  scheduled_ = false;
+}
 
+// A node that never had a timer or an action (most of a scene) asks nobody: a teardown pauses and
+// cleans up every node of the tree.
 void Node::pause() {
   paused_ = true;
-  scheduler()->pauseTarget(this);
-  actions()->pauseTarget(this);
+  if (scheduled_) scheduler()->pauseTarget(this);
+  if (actionEntry_) actions()->pauseTarget(this);
 }
 
 void Node::resume() {
   paused_ = false;
-  scheduler()->resumeTarget(this);
-  actions()->resumeTarget(this);
+  if (scheduled_) scheduler()->resumeTarget(this);
+  if (actionEntry_) actions()->resumeTarget(this);
 }
 
 // --- Drawing -------------------------------------------------------------------------------------

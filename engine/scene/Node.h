@@ -238,7 +238,8 @@ class Node : public Ref {
 
   bool visible_ = true;
   bool running_ = false;
-  bool paused_ = false;  // what the scheduler is not told for a node without timers
+  bool paused_ = false;     // what the scheduler is not told for a node without timers
+  bool scheduled_ = false;  // it has (or may have) timers or a per-frame update
   int tag_ = -1;
   int zOrder_ = 0;
   uint64_t orderOfArrival_ = 0;
