@@ -53,9 +53,14 @@ void BM_RealGameByBot(benchmark::State& state) {
       for (const std::string& key : bz::TextureCache::shared().keys()) std::fprintf(stderr, "loaded %s\n", key.c_str());
     }
     // Frames with the game not alone on screen: its fade in, and the hub built after it.
-    double leaving = 0;
-    for (const FrameSample& s : target.allFrames) leaving = std::max(leaving, s.cpuMs);
+    double leaving = 0, loopMs = 0;
+    for (const FrameSample& s : target.allFrames) {
+      leaving = std::max(leaving, s.cpuMs);
+      loopMs += s.cpuMs;
+    }
     state.counters["any_frame_ms_max"] = leaving;
+    // The game loop alone (every frame and touch of the game, start-up left out).
+    state.counters["loop_frames_per_s"] = loopMs > 0 ? static_cast<double>(target.allFrames.size()) * 1000 / loopMs : 0;
     state.counters["turns"] = r.turns;
   }
 }
