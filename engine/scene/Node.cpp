@@ -468,19 +468,19 @@ void Node::visitChildrenAndSelf(Renderer& renderer, const AffineTransform& world
     Node* child = children_[i];
     if (!child) continue;
     if (child->zOrder_ >= 0) break;
-    if (culled(*child)) continue;
+    if (!child->visible_ || culled(*child)) continue;  // hidden: not even a call
     child->visit(renderer, world, passOpacity, passColor);
   }
   draw(renderer, world);
   for (; i < n; ++i) {
     Node* child = children_[i];
-    if (child && !culled(*child)) child->visit(renderer, world, passOpacity, passColor);
+    if (child && child->visible_ && !culled(*child)) child->visit(renderer, world, passOpacity, passColor);
   }
   endWalk();
 }
 
 bool Node::culled(const Node& child) const {
-  return cullsChildren_ && child.visible_ && !childCullRect_.intersectsRect(child.getBoundingBox());
+  return cullsChildren_ && !childCullRect_.intersectsRect(child.getBoundingBox());
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}
