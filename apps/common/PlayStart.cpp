@@ -11,6 +11,9 @@
 #include "engine/director/Director.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/services/HttpClient.h"
 #include "engine/scene/Scene.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/SceneKinds.h"
@@ -18,6 +21,7 @@
 #include "src/scenes/hub/RankingScene.h"
 #include "src/scenes/shopresult/ShopResultScene.h"
 #include "src/state/AppState.h"
+#include "src/state/Catalogue.h"
 #include "src/state/PersistedKeys.h"
 
 #include "src/play/GameScene.h"
@@ -62,11 +66,43 @@ void treeLines(const bz::Node& n, int depth, std::string& out) {
   for (const bz::Node* c : n.getChildren()) treeLines(*c, depth + 1, out);
 }
 
+void collectButtons(const bz::Node& n, int depth, bool menuEnabled, std::vector<VisibleButton>& out) {
+  if (!n.isVisible()) return;
+  if (auto* menu = dynamic_cast<const bz::Menu*>(&n)) menuEnabled = menu->isEnabled();
+  if (auto* item = dynamic_cast<const bz::MenuItem*>(&n)) {
+    bz::Size size = item->getContentSize();
+    bz::Vec2 centre = item->convertToWorldSpace(bz::Vec2(size.width / 2, size.height / 2));
+    out.push_back({item->getTag(), centre.x, centre.y, menuEnabled && item->isEnabled(), depth});
+  }
+  for (const bz::Node* c : n.getChildren())
+    if (c) collectButtons(*c, depth + 1, menuEnabled, out);
+}
+
 }  // namespace
 
-RunnerStartMode runnerStartMode(bool play, const std::string& serverBase) {
+std::vector<VisibleButton> visibleButtons() {
+  std::vector<VisibleButton> out;
+  bz::Scene* scene = bz::Director::getInstance()->getRunningScene();
+  if (scene && !dynamic_cast<bz::TransitionFade*>(scene)) collectButtons(*scene, 0, true, out);
+  return out;
+}
+
+std::string runningSceneName() {
+  bz::Scene* scene = bz::Director::getInstance()->getRunningScene();
+  if (!scene || dynamic_cast<bz::TransitionFade*>(scene) || bz::Director::getInstance()->getNextScene()) return "";
+  std::string state = dumpState();
+  const std::string key = "scene ";
+  size_t at = state.find(key);
+  if (at == std::string::npos) return "";
+  size_t end = state.find('\n', at);
+  return state.substr(at + key.size(), end - at - key.size());
+}
+
+bool runnerWaitsOnNetwork() { return bz::HttpClient::pendingCountAll() > 0 || appInfo.loading_shown; }
+
+RunnerStartMode runnerStartMode(bool play, bool offline) {
   if (play) return RunnerStartMode::OfflineGame;
-  return serverBase.empty() ? RunnerStartMode::OfflineHub : RunnerStartMode::Online;
+  return offline ? RunnerStartMode::OfflineHub : RunnerStartMode::Online;
 }
 
 bool runnerStart(RunnerStartMode mode) {
@@ -124,7 +160,57 @@ std::string dumpState() {
   } else {
     std::snprintf(line, sizeof line, "scene kind %d\nlock %d\n", static_cast<int>(appInfo.scene_type), lock);
   }
-  return line;
+  // The loading overlay: the game waits on the server.
+  return line + std::string("overlay ") + (appInfo.loading_shown ? "1" : "0") + "\n";
+}
+
+std::string dumpPlayer() {
+  std::string out;
+  char line[512];
+  auto add = [&](const char* fmt, auto... args) {
+    std::snprintf(line, sizeof line, fmt, args...);
+    out += line;
+  };
+  add("login %d guest %d offline %d id %s name \"%s\"\n", appInfo.login_done, appInfo.guest, appInfo.isOfflinePlay,
+      appInfo.social_id[0] ? appInfo.social_id : "-", appInfo.social_name);
+  add("lv %d exp %d exp_percent %d coin %d life %d hi_score %d bonus %d msg_cnt %d\n", appUserInfo.lv, appUserInfo.exp,
+      appUserInfo.exp_percent, appUserInfo.coin, appUserInfo.life, appUserInfo.hi_score, appUserInfo.bonus,
+      appUserInfo.msg_cnt);
+  add("remain_life_sec %d remain_next_rank_sec %d day_reward_coin %d day_reward_day %d\n", appUserInfo.remain_life_sec,
+      appUserInfo.remain_next_rank_sec, appUserInfo.day_reward_coin, appUserInfo.day_reward_day);
+  add("before lv %d exp_percent %d rank %d\n", beforeUserInfo.lv, beforeUserInfo.exp_percent, beforeUserInfo.rank);
+  add("after lv %d exp %d bf_exp %d game_reward %d lv_reward %d rank %d\n", afterUserInfo.lv, afterUserInfo.exp,
+      afterUserInfo.bf_exp, afterUserInfo.game_reward, afterUserInfo.lv_reward, afterUserInfo.rank);
+  auto rows = [&](const char* name, bz::Array* list) {
+    size_t n = list ? list->count() : 0;
+    add("%s %zu\n", name, n);
+    for (size_t i = 0; i < n; ++i) {
+      auto* r = list->at<RankingJsonObject>(i);
+      add("  %zu %s lv %d score %d send %d\n", i + 1, r->id, r->lv, r->score, r->remain_life_send_time);
+    }
+  };
+  rows("ranking", appInfo.ranking_list);
+  rows("last_ranking", appInfo.last_ranking_list);
+  add("last_week_rank %d\n", appInfo.last_week_rank);
+  size_t messages = messageList ? messageList->count() : 0;
+  add("messages %zu\n", messages);
+  for (size_t i = 0; i < messages; ++i) {
+    auto* m = messageList->at<MessageObject>(i);
+    add("  seq %d from %s coin %d life %d\n", m->seq, m->sender_id, m->coin, m->life);
+  }
+  size_t items = itemList ? itemList->count() : 0;
+  add("items %zu\n", items);
+  for (size_t i = 0; i < items; ++i) {
+    auto* it = itemList->at<ItemObject>(i);
+    add("  code %d coin %d min_lv %d\n", it->item_code, it->coin, it->min_lv);
+  }
+  size_t packs = coinShopList ? coinShopList->count() : 0;
+  add("coin_packs %zu\n", packs);
+  for (size_t i = 0; i < packs; ++i) {
+    auto* p = coinShopList->at<InappObject>(i);
+    add("  %s coin %d\n", p->product_id, p->coin);
+  }
+  return out;
 }
 
 std::string dumpTree() {

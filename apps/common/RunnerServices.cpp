@@ -8,6 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "apps/common/DesktopActivity.h"
+#include "apps/common/EmbeddedServer.h"
+#include "server/DevFriends.h"
+#include "src/app/AppExit.h"
 #include "engine/base/Log.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/JavaCall.h"
@@ -78,6 +82,11 @@ bool machineHasNetwork() {
 
 bz::JavaStandIn* runnerJavaStandIn() { return gStandIn.get(); }
 
+void runnerServicesTearDown() {
+  bz::Settings::shared().flush();
+  embeddedServerStop();
+}
+
 bool runnerServicesSetUp(RunnerSetup& setup, std::string& error) {
   setup.dataDir = withSlash(setup.dataDir);
   if (setup.dataDir.empty() || !writableDir(setup.dataDir)) {
@@ -91,6 +100,13 @@ bool runnerServicesSetUp(RunnerSetup& setup, std::string& error) {
     }
     setServerBase(setup.serverBase);
   }
+  if (!setup.serverCaFile.empty()) setServerCaFile(setup.serverCaFile);
+  if (setup.online && setup.serverBase.empty()) {
+    EmbeddedServerInfo server;
+    if (!embeddedServerStart(setup.dataDir, server, error)) return false;
+    setServerBase(server.base);
+    setServerCaFile(server.caFile);
+  }
 
   bz::FileUtils& files = bz::FileUtils::shared();
   std::vector<std::string> roots = setup.resourceDirs;
@@ -100,25 +116,35 @@ bool runnerServicesSetUp(RunnerSetup& setup, std::string& error) {
   files.setWritablePath(setup.dataDir);
   bz::Settings::shared().open(setup.dataDir + "settings.txt");
 
-  // The activity of a desktop player: no social network, no game service, the machine's network
-  // and language. Everything else answers 0 / "" and is recorded.
+  // The activity of a desktop player: a local profile for the social network (DesktopActivity.h),
+  // no game service, the machine's network and language. Everything else answers 0 / "" and is
+  // recorded.
   gStandIn = std::make_shared<bz::JavaStandIn>();
   int network = setup.networkState >= 0 ? setup.networkState : (machineHasNetwork() ? 1 : 0);
   int language = setup.phoneLanguage >= 0 && setup.phoneLanguage < 8
                      ? setup.phoneLanguage
                      : languageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
   gStandIn->setIntAnswer("getNetworkState", network);
-  gStandIn->setIntAnswer("isFacebookAlreadyLogin", 0);
   gStandIn->setIntAnswer("isGameServiceLogin", 0);
   gStandIn->setIntAnswer("getCurrentLanguage", language);
   gStandIn->setIntAnswer("getTimeOffset", 0);
   bz::setJavaBackend(gStandIn);
+  // The development server's bot accounts are the social network's friends of a desktop player.
+  DesktopActivityConfig activity{setup.dataDir, {}};
+  for (const brimzo_server::DevFriend& f : brimzo_server::kDevFriends) activity.friends.emplace_back(f.id, f.name);
+  desktopActivityInstall(gStandIn, activity);
 
   appStateReset();
   persistedDefaultsApply();
   if (setup.skipTutorial) levelTutorialSkip(5, true);
   languageFirstStartChoose();
   languageAnnounce();
+  // The game ends itself after an account switch (so the next start logs in anew): settings
+  // written and the server stopped first.
+  setAppExitHook([](int status) {
+    runnerServicesTearDown();
+    std::exit(status);
+  });
   bz::log("runner: data in %s, network %d, language %d, server %s", setup.dataDir.c_str(), network, getLanguage(),
           serverBase().c_str());
   return true;

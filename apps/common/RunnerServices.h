@@ -16,8 +16,14 @@ struct RunnerSetup {
   std::string dataDir;
   // Searched first, in order, before the generated assets of the build.
   std::vector<std::string> resourceDirs;
-  // "" keeps the production base (or BRIMZO_SERVER_BASE); otherwise an https base.
+  // Online play (the title first, as on a phone). With no serverBase the development server is
+  // started in this process (EmbeddedServer.h); otherwise the game talks to serverBase.
+  bool online = true;
+  // "" for the development server in this process; otherwise an https base.
   std::string serverBase;
+  // A PEM file the game server's certificate is checked against ("" keeps BRIMZO_SERVER_CA or the
+  // system store). The in-process server's own certificate needs none.
+  std::string serverCaFile;
   // 1 connected, 0 not, -1 ask the machine (an interface other than loopback is up).
   int networkState = -1;
   // Index 0..7 of the phone's language; -1 takes it from the locale.
@@ -29,6 +35,10 @@ struct RunnerSetup {
 // Sets up everything listed above. False, with `error`, when the data directory cannot be made
 // or written, or the server base is refused: the runner then says so and stops before drawing.
 bool runnerServicesSetUp(RunnerSetup& setup, std::string& error);
+
+// Stops what runnerServicesSetUp started (the in-process server) after writing the settings. The
+// game's own exit (a restart after an account switch) goes through it too.
+void runnerServicesTearDown();
 
 // The stand-in activity installed by runnerServicesSetUp (its calls can be read back).
 bz::JavaStandIn* runnerJavaStandIn();

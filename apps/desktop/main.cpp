@@ -147,15 +147,18 @@ int main(int argc, char** argv) {
   setup.dataDir = options.dataDir.empty() ? bz::userDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
                                           : options.dataDir;
   setup.resourceDirs = options.resourceDirs;
+  RunnerStartMode mode = runnerStartMode(options.play, options.offline);
+  setup.online = mode == RunnerStartMode::Online;
   setup.serverBase = options.serverBase;
-  if (options.offline) setup.networkState = 0;
+  setup.serverCaFile = options.serverCa;
+  if (options.noNetwork) setup.networkState = 0;
   setup.skipTutorial = options.skipTutorial;
   if (!runnerServicesSetUp(setup, error)) {
     std::fprintf(stderr, "brimzo: %s\n", error.c_str());
     return 1;
   }
 
-  if (!runnerStart(runnerStartMode(options.play, options.serverBase))) {
+  if (!runnerStart(mode)) {
     std::fprintf(stderr, "brimzo: no scene could be made\n");
     return 1;
   }
@@ -205,7 +208,7 @@ int main(int argc, char** argv) {
     std::printf("frames %d\nmedian_ms %.3f\nworst_ms %.3f\ndraw_calls_max %d\ndraw_calls_mean %.1f\n", s.frames, s.medianMs,
                 s.worstMs, s.maxDrawCalls, s.meanDrawCalls);
   }
-  bz::Settings::shared().flush();
+  runnerServicesTearDown();
   director->reset();
   bz::Audio::shared().setBackend(nullptr);
   return result;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "apps/common/BotGame.h"
@@ -17,6 +18,7 @@
 #include "apps/common/RunnerServices.h"
 #include "apps/common/SceneBot.h"
 #include "apps/headless/HeadlessScript.h"
+#include "apps/headless/OnlineBot.h"
 #include "engine/director/Director.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Settings.h"
@@ -25,24 +27,30 @@
 namespace {
 
 const char* kUsage =
-    "Usage: brimzo-headless [options] (--script FILE | --bot | --rules-bot)\n"
+    "Usage: brimzo-headless [options] (--script FILE | --bot | --online-bot | --rules-bot)\n"
     "\n"
     "The game with no window: the same scenes on the recording renderer, 1/60 s per frame. It starts\n"
-    "in offline play on the ranking hub.\n"
+    "online on the title, against the development game server started in this process (its database\n"
+    "and certificate in DATA_DIR/server/). Frames run as fast as they can, except while the game\n"
+    "waits on the server: then at 1/60 s of wall time each.\n"
     "\n"
     "Options:\n"
     "  --help, -h          show this text and exit\n"
     "  --script FILE       run the commands of FILE (\"-\" reads standard input); see the README\n"
     "  --bot               start a game (as --play, no tutorial) and let a bot play it to its end with\n"
     "                      touches; prints each turn and a summary\n"
+    "  --online-bot        log in as a guest to the development server in this process, let the bot\n"
+    "                      play one game from the item shop, and print what the server made of it\n"
     "  --rules-bot         the rules core's bot plays one timed game on the bare rules, no scene\n"
     "  --seconds S         length of the --rules-bot game in game seconds (default 60)\n"
     "  --seed N            srand48(N) before anything is made (default 1)\n"
     "  --data-dir DIR      settings and caches (default: a new folder under $TMPDIR, removed at exit)\n"
     "  --resources DIR     look for pictures and sounds in DIR first (repeatable)\n"
-    "  --play              start a game at once (offline play) instead of the offline hub\n"
-    "  --server URL        game-server base, e.g. https://127.0.0.1:8443; starts online, title first\n"
-    "  --offline           report no network to the game\n"
+    "  --play              start a game at once (offline play) instead of the title\n"
+    "  --offline           offline play: start on the ranking hub with its seven characters, no server\n"
+    "  --server URL        play online against the game server at URL, e.g. https://127.0.0.1:8443\n"
+    "  --server-ca FILE    trust the server certificates signed by FILE (PEM); checks stay on\n"
+    "  --no-network        report no network to the game\n"
     "  --no-tutorial       count the tutorial games as played (the first game is a normal one)\n";
 
 bool parseLong(const char* s, long lo, long hi, long& out) {
@@ -62,9 +70,9 @@ int usageError(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string scriptPath, dataDir, serverBase;
+  std::string scriptPath, dataDir, serverBase, serverCa;
   std::vector<std::string> resources;
-  bool bot = false, rulesBot = false, offline = false, skipTutorial = false, play = false;
+  bool bot = false, onlineBot = false, rulesBot = false, offline = false, noNetwork = false, skipTutorial = false, play = false;
   long seed = 1;
   double botSeconds = 60;
   for (int i = 1; i < argc; ++i) {
@@ -83,6 +91,8 @@ int main(int argc, char** argv) {
       scriptPath = v;
     } else if (a == "--bot") {
       bot = true;
+    } else if (a == "--online-bot") {
+      onlineBot = true;
     } else if (a == "--rules-bot") {
       rulesBot = true;
     } else if (a == "--seconds") {
@@ -104,15 +114,24 @@ int main(int argc, char** argv) {
       play = true;
     } else if (a == "--offline") {
       offline = true;
+    } else if (a == "--no-network") {
+      noNetwork = true;
+    } else if (a == "--server-ca") {
+      if (!value(v) || v.empty()) return usageError("--server-ca needs a file");
+      serverCa = v;
     } else if (a == "--no-tutorial") {
       skipTutorial = true;
     } else {
       return usageError("unknown option '" + a + "'");
     }
   }
-  if (scriptPath.empty() && !bot && !rulesBot) return usageError("give --script FILE, --bot or --rules-bot");
+  if (scriptPath.empty() && !bot && !onlineBot && !rulesBot)
+    return usageError("give --script FILE, --bot, --online-bot or --rules-bot");
+  if (onlineBot && (bot || play || offline || !scriptPath.empty()))
+    return usageError("--online-bot plays online from the title: no --bot, --play, --offline or --script with it");
   if (bot && (!scriptPath.empty() || !serverBase.empty()))
     return usageError("--bot plays an offline game of its own: no --script or --server with it");
+  if (offline && !serverBase.empty()) return usageError("--offline plays without a server: no --server with it");
 
   // Everything random after this point follows from the seed.
   srand48(seed);
@@ -123,7 +142,7 @@ int main(int argc, char** argv) {
     std::fputs(log.c_str(), stdout);
     std::printf("game over after %.1f s: %d turns, longest run %d, %d bombs, score %d%s\n", r.seconds, r.turns,
                 r.longestRun, r.bombsMade, r.score, r.stuck ? " (no run left)" : "");
-    if (scriptPath.empty() && !bot) return 0;
+    if (scriptPath.empty() && !bot && !onlineBot) return 0;
   }
 
   std::string madeDir;
@@ -152,14 +171,17 @@ int main(int argc, char** argv) {
     RunnerSetup setup;
     setup.dataDir = dataDir;
     setup.resourceDirs = resources;
+    RunnerStartMode mode = runnerStartMode(play || bot, offline);
+    setup.online = mode == RunnerStartMode::Online;
     setup.serverBase = serverBase;
-    setup.networkState = offline ? 0 : -1;
-    setup.skipTutorial = skipTutorial || bot;  // the bot follows no tutorial's hints
+    setup.serverCaFile = serverCa;
+    setup.networkState = noNetwork ? 0 : -1;
+    setup.skipTutorial = skipTutorial || bot || onlineBot;  // the bot follows no tutorial's hints
     std::string error;
     if (!runnerServicesSetUp(setup, error)) {
       std::fprintf(stderr, "brimzo-headless: %s\n", error.c_str());
       result = 1;
-    } else if (!runnerStart(runnerStartMode(play || bot, serverBase))) {
+    } else if (!runnerStart(mode)) {
       std::fprintf(stderr, "brimzo-headless: no scene could be made\n");
       result = 1;
     } else if (bot) {
@@ -175,7 +197,17 @@ int main(int argc, char** argv) {
                     r.longestRun, r.score);
         result = 1;
       }
-      bz::Settings::shared().flush();
+    } else if (onlineBot) {
+      // The script's own lines (presses, waits) are not for the player; its bot's and errors are.
+      std::ostringstream steps;
+      HeadlessScript script(fx, steps, std::cerr);
+      std::istringstream in(onlineBotScript());
+      int bad = script.run(in, "online bot");
+      std::string out = steps.str();
+      size_t botLine = out.find("bot ");
+      if (botLine != std::string::npos) std::fputs(out.substr(botLine, out.find('\n', botLine) - botLine + 1).c_str(), stdout);
+      std::fputs(onlineBotSummary().c_str(), stdout);
+      if (bad) result = 3;
     } else {
       HeadlessScript script(fx, std::cout, std::cerr);
       int bad = 0;
@@ -191,8 +223,8 @@ int main(int argc, char** argv) {
         }
       }
       if (bad) result = 3;
-      bz::Settings::shared().flush();
     }
+    runnerServicesTearDown();
   }
   if (!madeDir.empty()) {
     std::error_code ec;

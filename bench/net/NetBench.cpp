@@ -54,7 +54,7 @@ void BM_RankAnswer200Rows(benchmark::State& state) {
   state.counters["rank"] = afterUserInfo.rank;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
   bz::setLogSink(nullptr);
-  std::remove("/tmp/brimzo_net_bench_settings.txt");
+  bz::Settings::removeFiles("/tmp/brimzo_net_bench_settings.txt");
 }
 BENCHMARK(BM_RankAnswer200Rows)->Unit(benchmark::kMicrosecond);
 

@@ -17,6 +17,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/services/HttpClient.h"
 
 namespace bz {
 
@@ -132,7 +133,11 @@ void Director::mainLoop(float dt) {
     scheduler_->update(dt);
     actionManager_->update(dt * scheduler_->getTimeScale());
   }
+  // Answers that arrived since the last frame: posted work first (a Java-side call that asked for a
+  // request runs before the answers to earlier ones), then every finished HTTP transfer, so that
+  // a completion which changes scenes is applied in this same frame.
   drainMainThreadQueue();
+  HttpClient::dispatchCompletions();
   applyNextScene();
   if (renderer_) {
     renderer_->beginFrame(designSize_, clearColor_);

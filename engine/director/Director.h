@@ -1,8 +1,8 @@
 // The frame loop and the screen: runs one scene at a time and owns the per-frame services.
 //
 // mainLoop(dt) runs one frame: timers and per-frame updates, then actions (both skipped while
-// paused), then work queued for the main thread (network completions, see MainThread.h), then a
-// pending scene change, then drawing into the renderer (if one is set), then the autorelease pool is
+// paused), then work queued for the main thread (see MainThread.h), then the completions of every
+// finished HTTP request (HttpClient::dispatchCompletions), then a pending scene change, then drawing into the renderer (if one is set), then the autorelease pool is
 // drained. dt is pushed in by the platform (or a test); negative or non-finite values count as 0.
 //
 // Screen: the frame size is the device's in pixels; the design resolution (320 x 480) is what game

@@ -1,9 +1,12 @@
 #include "engine/services/FileUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -103,9 +106,42 @@ std::string FileUtils::getWritablePath() const {
   return dir;
 }
 
+namespace {
+
+constexpr const char* kTemporaryInfix = ".tmp.";
+
+std::string temporaryName(const std::string& path) {
+  static unsigned long long writes = 0;
+  return path + kTemporaryInfix + std::to_string(::getpid()) + "." + std::to_string(++writes);
+}
+
+}  // namespace
+
+void FileUtils::removeStaleTemporaries(const std::string& path) {
+  if (path.empty()) return;
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + kTemporaryInfix;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  while (dirent* entry = ::readdir(d)) {
+    const std::string name = entry->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    // <prefix><pid>.<n>: only a writer that is gone leaves its file for good.
+    const char* digits = name.c_str() + prefix.size();
+    char* end = nullptr;
+    errno = 0;
+    const long pid = std::strtol(digits, &end, 10);
+    if (end == digits || *end != '.' || errno != 0 || pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    ::unlink(joinPath(dir, name).c_str());
+  }
+  ::closedir(d);
+}
+
 bool FileUtils::isFileExist(const std::string& path) { return !path.empty() && isRegularFile(path); }
 
-bool FileUtils::readFile(const std::string& path, std::vector<uint8_t>& out) {
+bool FileUtils::readFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes) {
   out.clear();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -114,11 +150,11 @@ bool FileUtils::readFile(const std::string& path, std::vector<uint8_t>& out) {
     ::close(fd);
     return false;
   }
-  out.reserve(static_cast<size_t>(st.st_size));
+  out.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes));
   uint8_t buffer[64 * 1024];
   bool ok = true;
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+  while (out.size() < maxBytes) {
+    ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, maxBytes - out.size()));
     if (n < 0) {
       if (errno == EINTR) continue;
       ok = false;
@@ -132,17 +168,17 @@ bool FileUtils::readFile(const std::string& path, std::vector<uint8_t>& out) {
   return ok;
 }
 
-bool FileUtils::readTextFile(const std::string& path, std::string& out) {
+bool FileUtils::readTextFile(const std::string& path, std::string& out, size_t maxBytes) {
   std::vector<uint8_t> bytes;
-  bool ok = readFile(path, bytes);
+  bool ok = readFile(path, bytes, maxBytes);
   out.assign(bytes.begin(), bytes.end());
   return ok;
 }
 
-bool FileUtils::writeFileAtomic(const std::string& path, const void* data, size_t size) {
+bool FileUtils::writeFileAtomic(const std::string& path, const void* data, size_t size,
+                                const std::string& backupPath) {
   if (path.empty()) return false;
-  // The temporary name is fixed so that one left behind by a crash is simply overwritten.
-  const std::string tmp = path + ".tmp";
+  const std::string tmp = temporaryName(path);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     log("FileUtils: cannot create %s: %s", tmp.c_str(), std::strerror(errno));
@@ -151,6 +187,11 @@ bool FileUtils::writeFileAtomic(const std::string& path, const void* data, size_
   bool ok = writeAll(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0;
   int savedErrno = errno;
   if (::close(fd) != 0) ok = false;
+  // The old file steps aside only once the new one is whole on disk. A missing old file (the first
+  // write, or another copy of the game that moved it a moment ago) is no failure.
+  if (ok && !backupPath.empty() && ::rename(path.c_str(), backupPath.c_str()) != 0 && errno != ENOENT) {
+    log("FileUtils: cannot keep %s as %s: %s", path.c_str(), backupPath.c_str(), std::strerror(errno));
+  }
   if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
     savedErrno = errno;
     ok = false;

@@ -26,11 +26,20 @@ class FileUtils {
   std::string getWritablePath() const;
 
   static bool isFileExist(const std::string& path);
-  // False (and `out` emptied) when the file is missing or unreadable.
-  static bool readFile(const std::string& path, std::vector<uint8_t>& out);
-  static bool readTextFile(const std::string& path, std::string& out);
-  // Atomic: writes a temporary file, fsyncs and renames it over `path`.
-  static bool writeFileAtomic(const std::string& path, const void* data, size_t size);
+  // False (and `out` emptied) when the file is missing or unreadable. At most `maxBytes` are read:
+  // a longer file gives its first `maxBytes` bytes (and true).
+  static bool readFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes = SIZE_MAX);
+  static bool readTextFile(const std::string& path, std::string& out, size_t maxBytes = SIZE_MAX);
+  // Atomic: writes a temporary file, fsyncs and renames it over `path`. The temporary name is
+  // unique to this process and write (`path` + ".tmp." + pid + "." + n), so two running copies of
+  // the game never write into each other's temporary file. With `backupPath`, the file that was at
+  // `path` is renamed to `backupPath` just before the new one takes its place (between the two
+  // renames `path` is missing and `backupPath` holds the old file).
+  static bool writeFileAtomic(const std::string& path, const void* data, size_t size,
+                              const std::string& backupPath = "");
+  // Removes the temporary files of writeFileAtomic(path, ...) left behind by processes that are
+  // no longer running (killed in the middle of a write).
+  static void removeStaleTemporaries(const std::string& path);
 
  private:
   std::vector<std::string> roots_;

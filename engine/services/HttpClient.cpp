@@ -27,6 +27,9 @@ struct Job {
   std::vector<std::string> headers;
   std::chrono::milliseconds connectTimeout{0};
   std::chrono::milliseconds readTimeout{0};
+  std::chrono::milliseconds totalTimeout{0};
+  bool followRedirects = false;
+  bool replayable = true;
   std::string caFile;
   std::string tag;  // for log lines only
 };
@@ -141,14 +144,24 @@ struct HttpClient::Worker {
     curl_easy_setopt(e, CURLOPT_PRIVATE, t);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    // Picture addresses handed over by the Java side may redirect to a content host.
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    if (j.followRedirects) {
+      bool secure = j.url.size() > 8 && std::tolower(static_cast<unsigned char>(j.url[4])) == 's';
+      curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+      curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+      curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    } else {
+      curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    }
+    if (!j.replayable) {
+      // libcurl retries only on a reused connection; a fresh one that is not kept is never retried.
+      curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+      curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    }
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!j.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, j.caFile.c_str());
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(j.connectTimeout.count()));
+    if (j.totalTimeout.count() > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(j.totalTimeout.count()));
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Worker::onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t);
@@ -307,6 +320,9 @@ void HttpClient::send(HttpRequest* request) {
   job.headers = request->headers();
   job.connectTimeout = connectTimeout_;
   job.readTimeout = readTimeout_;
+  job.totalTimeout = totalTimeout_;
+  job.followRedirects = request->followRedirects();
+  job.replayable = request->replayable();
   job.caFile = caFile_;
   job.tag = request->tag();
   worker_->push(std::move(job));
@@ -348,6 +364,12 @@ void HttpClient::dispatchCompletions() {
     const auto& live = liveClients();
     if (std::find(live.begin(), live.end(), c) != live.end()) c->dispatch();
   }
+}
+
+size_t HttpClient::pendingCountAll() {
+  size_t n = 0;
+  for (const HttpClient* c : liveClients()) n += c->pendingCount();
+  return n;
 }
 
 void HttpClient::shutdown() {

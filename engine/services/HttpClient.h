@@ -3,6 +3,7 @@
 // The worker only moves bytes. Finished requests wait in a queue until the frame loop calls
 // HttpClient::dispatchCompletions(), so every completion runs on the main thread, between frames,
 // exactly once. Only http:// and https:// are accepted; TLS certificates are always verified.
+// Redirects are not followed unless a request asks for it, and then never from https to http.
 #pragma once
 
 #include <chrono>
@@ -46,6 +47,17 @@ class HttpRequest : public Ref {
   const std::vector<std::string>& headers() const { return headers_; }
   void setCompletion(HttpCompletion completion) { completion_ = std::move(completion); }
   const HttpCompletion& completion() const { return completion_; }
+  // Follow up to five redirects (off by default: a redirect is then the answer, with its status).
+  // A request that starts on https only follows redirects to https, so its body never travels in
+  // the clear.
+  void setFollowRedirects(bool follow) { followRedirects_ = follow; }
+  bool followRedirects() const { return followRedirects_; }
+  // A request that changes state on the server must not be sent twice by the transport. On a
+  // kept-alive connection that the server has closed meanwhile, libcurl sends the request again on
+  // a new connection; a request that is not replayable always gets a connection of its own
+  // instead, so a failure is reported and the caller decides whether to try again.
+  void setReplayable(bool replayable) { replayable_ = replayable; }
+  bool replayable() const { return replayable_; }
 
  private:
   Method method_ = Method::Get;
@@ -54,6 +66,8 @@ class HttpRequest : public Ref {
   std::string tag_;
   std::vector<std::string> headers_;
   HttpCompletion completion_;
+  bool followRedirects_ = false;
+  bool replayable_ = true;
 };
 
 class HttpResponse : public Ref {
@@ -83,6 +97,9 @@ class HttpClient {
  public:
   static constexpr size_t kMaxBodyBytes = 8u << 20;  // 8 MiB
   static constexpr std::chrono::milliseconds kDefaultTimeout{15000};
+  // The whole transfer, from the start of the connect to the last byte: a server that trickles a
+  // byte now and then never trips the read time-out, but cannot keep a request open beyond this.
+  static constexpr std::chrono::milliseconds kDefaultTotalTimeout{30000};
 
   // The process-wide client the game uses.
   static HttpClient& shared();
@@ -103,6 +120,8 @@ class HttpClient {
   void setReadTimeout(std::chrono::milliseconds t) { readTimeout_ = t; }
   std::chrono::milliseconds connectTimeout() const { return connectTimeout_; }
   std::chrono::milliseconds readTimeout() const { return readTimeout_; }
+  void setTotalTimeout(std::chrono::milliseconds t) { totalTimeout_ = t; }
+  std::chrono::milliseconds totalTimeout() const { return totalTimeout_; }
   // Trust this PEM file of CA certificates (tests use their own CA); "" means the system store.
   void setCaFile(const std::string& path) { caFile_ = path; }
 
@@ -113,6 +132,8 @@ class HttpClient {
 
   // Requests sent whose completion has not run yet.
   size_t pendingCount() const { return pending_.size(); }
+  // The same over every live client: what a runner waits on before it lets game time race ahead.
+  static size_t pendingCountAll();
 
   // Stops the worker and joins it. Unfinished requests are dropped without completion. A later
   // send() starts a new worker.
@@ -126,6 +147,7 @@ class HttpClient {
   uint64_t nextId_ = 1;
   std::chrono::milliseconds connectTimeout_ = kDefaultTimeout;
   std::chrono::milliseconds readTimeout_ = kDefaultTimeout;
+  std::chrono::milliseconds totalTimeout_ = kDefaultTotalTimeout;
   std::string caFile_;
 };
 

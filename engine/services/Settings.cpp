@@ -12,17 +12,25 @@
 #include "engine/services/FileUtils.h"
 
 // File format, one record per line:
-//   brimzo-settings 1
-//   i <key> <decimal>
-//   s <key> <value>
+//   brimzo-settings 2
+//   i <key> <decimal> <check>
+//   s <key> <value> <check>
 //   end <record count> <FNV-1a 64 of every byte before this line, hex>
 // Keys and values are percent-escaped (controls, space, '%', DEL), so a line never holds a raw
-// separator. The trailer lets a load tell a complete file from a truncated or damaged one.
+// separator. <check> is FNV-1a 32 of the line before its last space, in hex: a damaged byte costs
+// that line only. The trailer tells a whole file from a cut or damaged one. Files of version 1
+// (the same lines without <check>) still load.
+//
+// Beside the file lies "<file>.bak", the previous whole file, moved aside by every flush just
+// before the new file takes its place.
 
 namespace bz {
 namespace {
 
-constexpr const char* kHeader = "brimzo-settings 1";
+constexpr const char* kHeader = "brimzo-settings 2";
+constexpr const char* kHeaderV1 = "brimzo-settings 1";
+// A settings file holds a few hundred short lines; a larger one is not ours to read in full.
+constexpr size_t kMaxFileBytes = 1u << 20;
 
 uint64_t fnv1a(const char* p, size_t n) {
   uint64_t h = 1469598103934665603ull;
@@ -31,6 +39,21 @@ uint64_t fnv1a(const char* p, size_t n) {
     h *= 1099511628211ull;
   }
   return h;
+}
+
+uint32_t fnv1a32(const char* p, size_t n) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < n; ++i) {
+    h ^= static_cast<unsigned char>(p[i]);
+    h *= 16777619u;
+  }
+  return h;
+}
+
+std::string lineCheck(const char* p, size_t n) {
+  char check[9];
+  std::snprintf(check, sizeof check, "%08" PRIx32, fnv1a32(p, n));
+  return check;
 }
 
 void appendEscaped(std::string& out, const std::string& text) {
@@ -97,6 +120,76 @@ bool parseInt(const std::string& text, long long lo, long long hi, long long& ou
 
 }  // namespace
 
+// What one settings file holds: every record line that still reads, and whether the file is
+// whole (header, every line, trailer and checksum all right).
+struct Settings::Parsed {
+  bool present = false;
+  bool whole = false;
+  size_t damagedLines = 0;
+  std::map<std::string, Value> values;
+};
+
+Settings::Parsed Settings::parse(const std::string& path) {
+  Parsed parsed;
+  std::string text;
+  if (!FileUtils::readTextFile(path, text, kMaxFileBytes)) return parsed;
+  parsed.present = true;
+
+  bool headerOk = false;
+  bool v1 = false;
+  bool trailerOk = false;
+  size_t records = 0;
+  size_t pos = 0;
+  for (size_t lineNo = 0; pos < text.size(); ++lineNo) {
+    size_t nl = text.find('\n', pos);
+    const size_t lineStart = pos;
+    const size_t lineEnd = nl == std::string::npos ? text.size() : nl;
+    const std::string line = text.substr(pos, lineEnd - pos);
+    pos = nl == std::string::npos ? text.size() : nl + 1;
+    if (lineNo == 0 && (line == kHeader || line == kHeaderV1)) {
+      headerOk = true;
+      v1 = line == kHeaderV1;
+      continue;
+    }
+    const std::vector<std::string> f = splitFields(line);
+    if (f[0] == "end" && nl != std::string::npos) {
+      long long count = 0;
+      char sum[17];
+      std::snprintf(sum, sizeof sum, "%016" PRIx64, fnv1a(text.data(), lineStart));
+      trailerOk = f.size() == 3 && parseInt(f[1], 0, LLONG_MAX, count) &&
+                  static_cast<size_t>(count) == records && f[2] == sum && pos == text.size();
+      if (trailerOk) break;
+      ++parsed.damagedLines;
+      continue;
+    }
+    // A record: checked lines always, unchecked ones only in a version-1 file. A last line without
+    // its newline was cut off and does not count.
+    const bool checked = f.size() == 4 && (f[0] == "i" || f[0] == "s") &&
+                         f[3] == lineCheck(line.data(), line.size() - f[3].size() - 1);
+    const bool unchecked = v1 && f.size() == 3 && (f[0] == "i" || f[0] == "s");
+    std::string key;
+    Value value;
+    bool ok = nl != std::string::npos && (checked || unchecked) && unescape(f[1], key);
+    if (ok && f[0] == "i") {
+      long long v = 0;
+      ok = parseInt(f[2], INT_MIN, INT_MAX, v);
+      value.isInt = true;
+      value.i = static_cast<int>(v);
+    } else if (ok) {
+      ok = unescape(f[2], value.s);
+      value.isInt = false;
+    }
+    if (!ok) {
+      ++parsed.damagedLines;
+      continue;
+    }
+    parsed.values[key] = std::move(value);
+    ++records;
+  }
+  parsed.whole = headerOk && trailerOk && parsed.damagedLines == 0;
+  return parsed;
+}
+
 Settings& Settings::shared() {
   static Settings instance;
   return instance;
@@ -112,65 +205,34 @@ bool Settings::open(const std::string& path) {
   values_.clear();
   path_ = path;
   opened_ = true;
+  FileUtils::removeStaleTemporaries(path);
 
-  std::string text;
-  if (!FileUtils::readTextFile(path, text)) return false;  // missing: defaults, no fuss
-
-  std::map<std::string, Value> loaded;
-  bool ok = false;
-  size_t pos = 0;
-  size_t lineNo = 0;
-  size_t records = 0;
-  while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
-    if (nl == std::string::npos) break;  // a last line without newline is a cut-off write
-    std::string line = text.substr(pos, nl - pos);
-    size_t lineStart = pos;
-    pos = nl + 1;
-    std::vector<std::string> f = splitFields(line);
-    if (lineNo++ == 0) {
-      if (line != kHeader) break;
-      continue;
-    }
-    if (f[0] == "end") {
-      long long count = 0;
-      if (f.size() != 3 || !parseInt(f[1], 0, LLONG_MAX, count)) break;
-      char sum[17];
-      std::snprintf(sum, sizeof sum, "%016" PRIx64, fnv1a(text.data(), lineStart));
-      ok = static_cast<size_t>(count) == records && f[2] == sum && pos == text.size();
-      break;
-    }
-    if (f.size() != 3 || (f[0] != "i" && f[0] != "s")) break;
-    std::string key;
-    Value value;
-    if (!unescape(f[1], key)) break;
-    if (f[0] == "i") {
-      long long v = 0;
-      if (!parseInt(f[2], INT_MIN, INT_MAX, v)) break;
-      value.isInt = true;
-      value.i = static_cast<int>(v);
-    } else {
-      if (!unescape(f[2], value.s)) break;
-      value.isInt = false;
-    }
-    loaded[key] = std::move(value);
-    ++records;
+  Parsed main = parse(path);
+  if (main.whole) {
+    values_ = std::move(main.values);
+    return true;
   }
-
-  if (!ok) {
-    // Keep the damaged file for inspection; the next flush writes a fresh one.
-    std::string aside = path + ".corrupt";
-    if (std::rename(path.c_str(), aside.c_str()) == 0) {
-      log("Settings: %s is damaged; using defaults, old file kept as %s", path.c_str(), aside.c_str());
-    } else {
-      log("Settings: %s is damaged; using defaults (could not move it aside: %s)", path.c_str(),
-          std::strerror(errno));
-    }
+  Parsed backup = parse(backupPath());
+  if (!main.present && !backup.present) return false;  // a first start: defaults, no fuss
+  // The backup is the last whole file before the current one; every line of the current file that
+  // still reads is newer, so it goes on top. When the current file is missing (a flush stopped
+  // between its two renames) the backup is simply the settings as they were.
+  values_ = std::move(backup.values);
+  for (auto& [key, value] : main.values) values_[key] = std::move(value);
+  if (main.present) {
+    log("Settings: %s is damaged (%zu bad lines); kept %zu values, backup %s", path.c_str(),
+        main.damagedLines, values_.size(),
+        backup.whole ? "whole" : backup.present ? "damaged too" : "missing");
     return false;
   }
-  values_ = std::move(loaded);
-  return true;
+  if (!backup.whole) {
+    log("Settings: %s is missing and its backup is damaged (%zu bad lines); kept %zu values", path.c_str(),
+        backup.damagedLines, values_.size());
+  }
+  return backup.whole;
 }
+
+std::string Settings::backupPath() const { return path_ + ".bak"; }
 
 int Settings::getIntegerForKey(const std::string& key, int defaultValue) const {
   ensureOpen();
@@ -221,6 +283,7 @@ bool Settings::flush() {
   std::string out = kHeader;
   out += '\n';
   for (const auto& [key, value] : values_) {
+    const size_t lineStart = out.size();
     out += value.isInt ? "i " : "s ";
     appendEscaped(out, key);
     out += ' ';
@@ -229,17 +292,27 @@ bool Settings::flush() {
     } else {
       appendEscaped(out, value.s);
     }
+    const std::string check = lineCheck(out.data() + lineStart, out.size() - lineStart);
+    out += ' ';
+    out += check;
     out += '\n';
   }
   char trailer[64];
   std::snprintf(trailer, sizeof trailer, "end %zu %016" PRIx64 "\n", values_.size(),
                 fnv1a(out.data(), out.size()));
   out += trailer;
-  if (!FileUtils::writeFileAtomic(path_, out.data(), out.size())) {
+  // Only a whole file becomes the backup: a damaged one must not push out the good copy.
+  const bool keepOld = parse(path_).whole;
+  if (!FileUtils::writeFileAtomic(path_, out.data(), out.size(), keepOld ? backupPath() : "")) {
     log("Settings: flush to %s failed; values kept in memory", path_.c_str());
     return false;
   }
   return true;
+}
+
+void Settings::removeFiles(const std::string& path) {
+  std::remove(path.c_str());
+  std::remove((path + ".bak").c_str());
 }
 
 void Settings::clear() {

@@ -2,8 +2,10 @@
 //
 // Reads default to 0 / "". Writes take effect in memory at once and become durable on flush(),
 // which replaces the file atomically (temporary file, fsync, rename), so a crash leaves either
-// the old or the new file. A missing file loads as defaults; a corrupt one loads as defaults and
-// is kept aside for inspection.
+// the old or the new file. Each flush first moves the previous whole file aside as "<file>.bak".
+// A missing file loads as defaults. A damaged file loses only its damaged lines: what the backup
+// holds is loaded first and every line of the file that still reads goes on top (so with the
+// backup whole, a damaged line falls back to its previous value). At most 1 MiB is read.
 #pragma once
 
 #include <map>
@@ -18,7 +20,8 @@ class Settings {
   static Settings& shared();
 
   // Loads `path` (replacing what is in memory) and makes it the flush target.
-  // Returns false when the file was missing or corrupt (defaults are in effect then).
+  // True when a whole set of settings was loaded: the file, or its backup when the file is
+  // missing. False for a first start (defaults) and whenever lines had to be salvaged.
   bool open(const std::string& path);
   const std::string& path() const { return path_; }
 
@@ -35,6 +38,8 @@ class Settings {
 
   // Tests: forget every value in memory (the file is untouched).
   void clear();
+  // Deletes the settings file at `path` and its backup, so that the next open starts from defaults.
+  static void removeFiles(const std::string& path);
 
  private:
   struct Value {
@@ -42,8 +47,11 @@ class Settings {
     int i = 0;
     std::string s;
   };
+  struct Parsed;
   // The shared instance reads its default file on first use, so callers need no start-up call.
   void ensureOpen() const;
+  static Parsed parse(const std::string& path);
+  std::string backupPath() const;
 
   std::map<std::string, Value> values_;
   std::string path_;

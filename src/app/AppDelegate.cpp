@@ -27,6 +27,7 @@
 #include "src/scenes/common/PopupCredit.h"
 #include "src/scenes/common/PopupInvite.h"
 #include "src/scenes/common/RankingSlot.h"
+#include "src/scenes/common/TicketTimeDrawer.h"
 #include "src/scenes/hub/HubPictures.h"
 #include "src/scenes/hub/RankingScene.h"
 #include "src/scenes/shopresult/ShopResultScene.h"
@@ -68,6 +69,8 @@ void layerHooksInstall() {
   popupCommonHooksInstall();
   shopPopupOpenersInstall();
   popupInviteHooksInstall();
+  // The wobblet ticket's time on the hub and in the shop.
+  ticketTimeDrawerInstall();
   setCreditPopupFactory([]() -> bz::Node* { return Popup_Credit::create([] { optionLock = 0; }); });
   // Friends' pictures in the ranking rows download themselves and replace their placeholder.
   setRemotePictureFactory([](const std::string& address, bool save) -> bz::Node* {

@@ -95,6 +95,11 @@ void nativeSetFacebookInfo(std::string_view id, std::string_view name) {
   appInfo.social_ready = appInfo.social_id[0] != '\0';
 }
 
+void nativeSetFacebookCandidate(std::string_view id, std::string_view name) {
+  wholeTextCopy(tempFacebookId, id, "candidate social id");
+  boundedTextCopy(tempFacebookName, name);
+}
+
 void nativeSetFacebookError() {
   loadingRemove();
   appInfo.social_login_failed = 1;

@@ -13,6 +13,9 @@
 
 // Account and social network.
 void nativeSetFacebookInfo(std::string_view id, std::string_view name);
+// The social account a guest is logging into, before it replaces the guest: the fbCheck request
+// asks the server about it (tempFacebookId / tempFacebookName). An id that does not fit is refused.
+void nativeSetFacebookCandidate(std::string_view id, std::string_view name);
 void nativeSetFacebookError();
 void nativeReplaceTitle();
 void nativeSetGuestId(std::string_view id);

@@ -87,6 +87,9 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 BZ_JNI(nativeSetFacebookInfo)(JNIEnv* env, jobject, jstring id, jstring name) {
   dispatch([id = text(env, id), name = text(env, name)] { nativeSetFacebookInfo(id, name); });
 }
+BZ_JNI(nativeSetFacebookCandidate)(JNIEnv* env, jobject, jstring id, jstring name) {
+  dispatch([id = text(env, id), name = text(env, name)] { nativeSetFacebookCandidate(id, name); });
+}
 BZ_JNI(nativeSetFacebookError)(JNIEnv*, jobject) { dispatch([] { nativeSetFacebookError(); }); }
 BZ_JNI(nativeReplaceTitle)(JNIEnv*, jobject) { dispatch([] { nativeReplaceTitle(); }); }
 BZ_JNI(nativeSetGuestId)(JNIEnv* env, jobject, jstring id) {

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kPictureFrameUiId = 93;  // the frame friends' pictures sit in
 constexpr float kPictureFrameMargin = 6;
-constexpr size_t kMaxCacheName = 128;
 constexpr int64_t kMaxBitmapSide = 4096;
 
 RemotePictureSender& senderHook() {
@@ -37,9 +36,14 @@ void sendDefault(bz::HttpRequest* request) {
   client.send(request);
 }
 
-bool cacheNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-         c == '_';
+// FNV-1a, 64 bits: spreads every byte of an address over the name.
+uint64_t addressHash(const std::string& text) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
 }
 
 // width * height * 4 when both sides are positive and the product stays within `limit`; else -1.
@@ -130,6 +134,8 @@ void AsyncSprite::startDownload(const std::string& address, bool saveFlag) {
   request->setMethod(bz::HttpRequest::Method::Get);
   request->setUrl(address);
   request->setTag("remote picture");
+  // Picture addresses may redirect to a content host (never from https down to http).
+  request->setFollowRedirects(true);
   bz::RefPtr<AsyncSprite> self(this);  // kept alive for the request
   request->setCompletion(
       [self](bz::HttpClient* sender, bz::HttpResponse* response) { self->onHttpRequestCompleted(sender, response); });
@@ -181,13 +187,9 @@ bz::Sprite* AsyncSprite::getSprite(const std::string& fileName) {
 void setRemotePictureSender(RemotePictureSender sender) { senderHook() = std::move(sender); }
 
 std::string remotePictureFileName(const std::string& address) {
-  std::vector<std::string> parts = split(address, '/');
-  if (parts.empty()) return "";
-  const std::string& name = parts.back();
-  if (name.empty() || name.size() > kMaxCacheName || name == "." || name == "..") return "";
-  for (char c : name) {
-    if (!cacheNameChar(c)) return "";
-  }
+  if (address.empty()) return "";
+  char name[17];
+  std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(addressHash(address)));
   return name;
 }
 

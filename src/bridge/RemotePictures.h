@@ -29,8 +29,8 @@ inline constexpr size_t kRemotePictureMaxAddress = 2048;
 inline constexpr size_t kRemotePictureMaxBytes = 2u << 20;
 inline constexpr int kRemotePictureMaxSide = 1024;
 inline constexpr int kRemotePictureTimeoutSeconds = 15;
-// Cached pictures live in their own folder of the writable directory, so an address whose last
-// element names one of our own files (the settings) can never overwrite it.
+// Cached pictures live in their own folder of the writable directory, under names made from the
+// address, so no address can name one of our own files (the settings).
 inline constexpr const char* kRemotePictureCacheDir = "friend_pictures/";
 
 // The placeholder every friend picture starts with: "singlecha_01.png" .. "singlecha_07.png".
@@ -71,9 +71,9 @@ class AsyncSprite : public bz::Node {
 using RemotePictureSender = std::function<void(bz::HttpRequest* request)>;
 void setRemotePictureSender(RemotePictureSender sender);
 
-// The cache file name of an address: its last '/'-separated element, when that is a plain file
-// name (letters, digits, '.', '-', '_', at most 128 bytes, not "." or ".."); "" otherwise, and
-// such a picture is shown but not cached.
+// The cache file name of an address: 16 hex digits of a 64-bit hash of the whole address, so two
+// friends whose addresses end alike (".../1001/picture", ".../2002/picture") keep their own
+// files; "" for an empty address.
 std::string remotePictureFileName(const std::string& address);
 // The full cache path of `fileName` in the writable directory.
 std::string remotePictureCachePath(const std::string& fileName);

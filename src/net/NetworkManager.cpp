@@ -62,6 +62,10 @@ void NetworkManager::requestUrlWithJSon(const std::string& url, const std::strin
   request->setUrl(url);
   request->setBody(body);
   request->setTag(tag);
+  // Game-server requests follow no redirect (the body would go wherever it points), and those that
+  // change the account are never re-sent by the transport on its own.
+  request->setFollowRedirects(false);
+  request->setReplayable(packetIsReplayable(getPacketType(tag)));
   // The completion holds a reference, so the client outlives every request it sent.
   bz::RefPtr<NetworkManager> self(this);
   request->setCompletion([self](bz::HttpClient* sender, bz::HttpResponse* response) {

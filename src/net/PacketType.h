@@ -37,5 +37,8 @@ bool isSendablePacketType(int type);
 const char* packetTag(PacketType type);
 // "/fbDataInfo" ... "/appoday" (guestLogin goes to "/guestLoginById"); "" outside 0..16.
 const char* packetPath(PacketType type);
+// Whether the transport may send this kind again by itself (see HttpRequest::setReplayable): false
+// for every kind that changes the player's account (spends, pays, scores, takes, logs in).
+bool packetIsReplayable(PacketType type);
 // The kind whose tag is exactly `tag`, else PacketType_unknown.
 PacketType packetTypeForTag(std::string_view tag);

@@ -202,13 +202,14 @@ void BackBoard::enterLastDash() {
 }
 
 void BackBoard::gameTimeStop() {
+  // The one place that decides the bonus-time message; the banner gives way only to a message
+  // that is really on screen.
   bool tutorialShown = false;
   if (persistedInt("playcnt") > 3 && persistedInt("timestoptutorial") == 0 &&
-      !host_.backBoardInTutorialState()) {
+      !host_.backBoardInTutorialState() && host_.bonusTimeTutorial()) {
     persistedSetInt("timestoptutorial", 1);
     persistedFlush();
     tutorialShown = true;
-    host_.bonusTimeTutorial();
   }
   playSound(SOUND_TIME_STOP);
   startBanner(tutorialShown);

@@ -67,8 +67,9 @@ class BackBoardHost {
   virtual bool backBoardTutorialActive() const = 0;
   // Bonus time began: the clock stands still until bonusTimeEnded.
   virtual void bonusTimeStarted() {}
-  // Show the bonus-time tutorial message; "timestoptutorial" is already stored as 1.
-  virtual void bonusTimeTutorial() {}
+  // The bonus-time tutorial message is due: show it and return true, or return false when the
+  // scene cannot show it now (still being built), so that it waits for a later full board.
+  virtual bool bonusTimeTutorial() { return false; }
   // Bonus time is over; the clock runs again.
   virtual void bonusTimeEnded() {}
 };

@@ -296,7 +296,7 @@ void GameScene::readyFrame(float dt) {
 }
 
 void GameScene::playFrame(float dt) {
-  hud_->labelSetting(gameTime, score());
+  hud_->labelSetting(gameTime, score(), tutorialMode);
   select_.selectBlockScaleProcess(dt, core_.selectedList, *presentation_);
   backBoard_->playFrame(dt);
   if (!backBoard_->isTimeStop) gameTime -= dt;
@@ -362,7 +362,7 @@ void GameScene::lastDashFrame(float dt) {
       lastBoom();
     }
   }
-  hud_->labelSetting(gameTime, score());
+  hud_->labelSetting(gameTime, score(), tutorialMode);
   if (isLastDashOver && core_.isLastBoomFinished && !core_.isRefillPending) {
     endTimer += dt;
     if (endTimer > kEndSeconds && !isEndDone) {
@@ -702,7 +702,7 @@ void GameScene::runChanged() { drawSelectLayer(); }
 float GameScene::backBoardClock() const { return gameTime; }
 bool GameScene::backBoardInTutorialState() const { return gameState == GAME_STATE_TUTORIAL; }
 bool GameScene::backBoardTutorialActive() const { return tutorialMode; }
-void GameScene::bonusTimeTutorial() { presentation_->tutorialTimeStop(*this); }
+bool GameScene::bonusTimeTutorial() { return presentation_->tutorialTimeStop(*this); }
 
 bool GameScene::acceptsTouchCell(int cell) { return presentation_->tutorialAcceptsCell(*this, cell); }
 

@@ -177,7 +177,7 @@ class GameScene : public bz::Layer,
   float backBoardClock() const override;
   bool backBoardInTutorialState() const override;
   bool backBoardTutorialActive() const override;
-  void bonusTimeTutorial() override;
+  bool bonusTimeTutorial() override;
 
  protected:
   GameScene();

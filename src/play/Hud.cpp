@@ -155,7 +155,7 @@ void Hud::build(const HudSetup& setup) {
   addChild(warning_, 100);
 
   setTimeBar(TIME_BAR_NORMAL, 60);
-  labelSetting(60, 0);
+  labelSetting(60, 0, false);
   setMultiplier(multipleLevel_);
 }
 
@@ -165,7 +165,7 @@ void Hud::pausePressed(bz::Ref*) {
 
 void Hud::setPauseButtonEnabled(bool enabled) { pauseMenu_->setEnabled(enabled); }
 
-void Hud::labelSetting(float clock, int score) {
+void Hud::labelSetting(float clock, int score, bool tutorialActive) {
   for (int d = 1; d <= 6; ++d) clockTens_[d]->setVisible(false);
   for (int d = 0; d <= 9; ++d) clockUnits_[d]->setVisible(false);
   const int seconds = clockSeconds(clock);
@@ -173,7 +173,7 @@ void Hud::labelSetting(float clock, int score) {
   if (tens > 0) clockTens_[tens]->setVisible(true);
   clockUnits_[seconds % 10]->setVisible(true);
 
-  if (clock < 10 && !hurryBarShown_ && !setup_.tutorialMode) {
+  if (clock < 10 && !hurryBarShown_ && !tutorialActive) {
     hurryBarShown_ = true;
     setTimeBar(TIME_BAR_HURRY, clock);
   }

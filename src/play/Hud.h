@@ -32,7 +32,7 @@ struct HudSetup {
   bz::Size screen{320, 480};   // design screen: w x h (h 480, or 568 on tall screens)
   float boardBottom = 0;       // y of the board's bottom edge (the hurry warning sits on it)
   Item_Type items[3] = {ITEM_NONE, ITEM_NONE, ITEM_NONE};  // selectedItems, slot order
-  bool tutorialMode = false;   // tutorial game: no hurry bar switch, score drawing off
+  bool tutorialMode = false;   // tutorial game: score drawing starts off
   int multipleLevel = 0;       // m at the start; the label shows m + 1
 };
 
@@ -59,9 +59,10 @@ class Hud : public bz::Layer {
 
   // ---- clock, time bar, score ----
   // The clock's digits and the bars' length for `clock` seconds left (clamped to 0..69); the first
-  // time the clock is below 10 outside tutorials the hurry bar takes over; then, when score
-  // drawing is on, scoreSetDraw(score).
-  void labelSetting(float clock, int score);
+  // time the clock is below 10 while `tutorialActive` is false the hurry bar takes over (the
+  // scene passes its live flag: a tutorial game's own play after its lesson gets the bar too);
+  // then, when score drawing is on, scoreSetDraw(score).
+  void labelSetting(float clock, int score, bool tutorialActive);
   // Shows bar `type` (TimeBarType) and hides the other two; all three get the length for `clock`.
   // An unknown type shows the normal bar.
   void setTimeBar(int type, float clock);

@@ -81,8 +81,8 @@ class PlayPresentation {
   virtual bool tutorialTouchEnded(GameScene&, int /*runLength*/) { return true; }
   // A finger down at step 14 (the bonus-time message); true ends the message.
   virtual bool tutorialTimeStopTouch(GameScene&) { return true; }
-  // Bonus time started with the bonus-time message due.
-  virtual void tutorialTimeStop(GameScene&) {}
+  // Bonus time started with the bonus-time message due: true when it is shown now.
+  virtual bool tutorialTimeStop(GameScene&) { return false; }
 
  protected:
   std::vector<bz::RefPtr<bz::Sprite>> pictures_;  // by board slot

@@ -92,7 +92,10 @@ void loadingAdd() {
   target->addChild(overlay, LOADING_OVERLAY_Z);
   overlayHandle() = overlay;
   appInfo.loading_layer = overlay;
-  bz::log("add %x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(overlay)));
+  // The line tells one overlay from the next by a count: a heap address in the log would only
+  // help someone defeat address randomisation.
+  static unsigned overlaysShown = 0;
+  bz::log("add %x", ++overlaysShown);
   appInfo.loading_shown = 1;
   appInfo.loading_timer = 0;
 }

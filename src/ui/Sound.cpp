@@ -49,6 +49,11 @@ void playSound(int id) {
   audio.playEffect(soundFileNameList[id], false);
 }
 
+int menuMusicSoundId() {
+  const int bgm = persistedInt("bgm");
+  return (bgm >= 0 && bgm <= kBgmOff ? bgm : 0) + 1;
+}
+
 void playSoundStopBgm() {
   appInfo.music_started = 0;
   bz::Audio::shared().stopBackgroundMusic();

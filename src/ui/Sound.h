@@ -45,6 +45,11 @@ void soundPreLoad();
 // Ids outside 0..35 play nothing (log line).
 void playSound(int id);
 
+// The music the hub and the result view start: sound id "bgm" + 1 (with "bgm" 2, music off, the
+// id is one playSound refuses). A "bgm" outside 0..2, from a damaged or edited settings file,
+// reads as 0, so the sum can never overflow.
+int menuMusicSoundId();
+
 // Clears appInfo.music_started and stops the music.
 void playSoundStopBgm();
 // Clears appInfo.music_started, stops every effect and the music.

@@ -44,7 +44,7 @@ class AppDelegateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     settingsPath = ::testing::TempDir() + "brimzo_app_" + std::to_string(::getpid()) + ".txt";
-    std::remove(settingsPath.c_str());
+    bz::Settings::removeFiles(settingsPath);
     bz::Settings::shared().open(settingsPath);
     bz::setLogSink([](const std::string&) {});  // missing artwork logs a line per picture
     srand48(5);
@@ -73,7 +73,7 @@ class AppDelegateTest : public ::testing::Test {
     bz::setLogSink(nullptr);
     appDelegateResetForTests();
     appStateReset();
-    std::remove(settingsPath.c_str());
+    bz::Settings::removeFiles(settingsPath);
   }
 
   // Start-up, then requests are recorded instead of sent.

@@ -14,6 +14,7 @@
 #include "apps/common/SceneBot.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Audio.h"
@@ -39,6 +40,7 @@
 #include "src/state/PersistedKeys.h"
 #include "src/ui/Loading.h"
 #include "src/ui/PopupCommon.h"
+#include "src/ui/NumberSprite.h"
 #include "src/ui/Text.h"
 #include "tests/app/FakeScene.h"
 
@@ -68,7 +70,7 @@ class GameLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     settingsPath = ::testing::TempDir() + "brimzo_loop_" + std::to_string(::getpid()) + ".txt";
-    std::remove(settingsPath.c_str());
+    bz::Settings::removeFiles(settingsPath);
     bz::Settings::shared().open(settingsPath);
     bz::setLogSink([](const std::string&) {});
     srand48(11);
@@ -95,7 +97,7 @@ class GameLoopTest : public ::testing::Test {
     bz::setLogSink(nullptr);
     appDelegateResetForTests();
     appStateReset();
-    std::remove(settingsPath.c_str());
+    bz::Settings::removeFiles(settingsPath);
   }
 
   bool launch(const AppStartOptions& options) {
@@ -254,6 +256,41 @@ TEST_F(GameLoopTest, OnlineStartsOnTheTitleAndWithoutAServerTheGuestLoginShowsTh
   EXPECT_EQ(popup->getKind(), POPUP_COMMON_NETWORK_ERROR);
   fixture.step(120);
   EXPECT_NE(layer<TitleScene>(SCENE_TAG_TITLE), nullptr);
+}
+
+// What the hub's and the shop's ticket box holds, as numbers and label texts.
+std::vector<std::string> ticketPieces(bz::Node* ticketTime) {
+  std::vector<std::string> pieces;
+  if (!ticketTime) return pieces;
+  for (bz::Node* child : ticketTime->getChildren()) {
+    if (auto* number = dynamic_cast<NumberSprite*>(child)) pieces.push_back(std::to_string(number->shownValue));
+    if (auto* label = dynamic_cast<bz::Label*>(child)) pieces.push_back(label->getString());
+  }
+  return pieces;
+}
+
+// A ticket reported by the Java side shows its time on the hub and in the shop of the started
+// game (the drawer is start-up's, not a test's).
+TEST_F(GameLoopTest, TheWobbletTicketsTimeIsDrawnOnTheHubAndInTheShop) {
+  activity->setIntAnswer("isFacebookAlreadyLogin", 1);
+  ASSERT_TRUE(launch({}));
+  RankingScene* hub = layer<RankingScene>(SCENE_TAG_HUB);
+  ASSERT_NE(hub, nullptr);
+  ASSERT_EQ(appInfo.isOfflinePlay, 0);
+  // As if the start-up answers had come.
+  appUserInfo.loaded = 1;
+  getItemListFlag = 1;
+  loadingRemove();
+  nativeTimeInfoSet(600, 3600, 2 * 3600 + 30);
+  fixture.step();
+  EXPECT_TRUE(hub->timerBox->isVisible());
+  EXPECT_EQ(ticketPieces(hub->ticketTime), (std::vector<std::string>{"2", "HOURS", "LEFT"}));
+
+  ASSERT_TRUE(sceneReplace(SCENE_KIND_SHOP_RESULT, false));
+  ASSERT_TRUE(stepUntil([&] { return layer<ShopResultScene>(SCENE_TAG_SHOP_RESULT) != nullptr; }, 120));
+  fixture.step();
+  ShopResultScene* shop = layer<ShopResultScene>(SCENE_TAG_SHOP_RESULT);
+  EXPECT_EQ(ticketPieces(shop->ticketTime), (std::vector<std::string>{"2", "HOURS", "LEFT"}));
 }
 
 TEST_F(GameLoopTest, TheJavaSideReturnsEveryKindToTheTitleAndRedrawsTheHub) {

@@ -21,7 +21,7 @@ class BridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     settingsPath_ = ::testing::TempDir() + "brimzo_bridge_" + std::to_string(::getpid()) + ".txt";
-    std::remove(settingsPath_.c_str());
+    bz::Settings::removeFiles(settingsPath_);
     bz::Settings::shared().open(settingsPath_);
     appStateReset();
     bz::AutoreleasePool::current().drain();
@@ -36,7 +36,7 @@ class BridgeTest : public ::testing::Test {
     if (checkSurvivors_) {
       EXPECT_EQ(bz::Ref::liveCount(), liveAtStart_) << "engine objects outlived the test";
     }
-    std::remove(settingsPath_.c_str());
+    bz::Settings::removeFiles(settingsPath_);
   }
 
   // The names of the methods called, in order.

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <iterator>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -20,6 +24,7 @@
 #include "engine/testing/HeadlessFixture.h"
 #include "src/ui/UiTables.h"
 #include "tests/bridge/BridgeTestSupport.h"
+#include "tests/engine/services/support/LoopbackHttpsServer.h"
 
 namespace {
 
@@ -71,20 +76,28 @@ TEST(RemotePictureNames, SplitAndCacheNames) {
   };
   for (const SplitCase& c : splits) EXPECT_EQ(split(c.text, '/'), c.items) << c.text;
 
-  struct NameCase {
-    std::string address;
-    std::string name;
+  // Cache names come from the whole address: 16 hex digits, the same for the same address, apart
+  // for addresses that only differ before their last element, and never a path of their own.
+  const std::string addresses[] = {
+      "https://pics.example/u/1001/picture",
+      "https://pics.example/u/2002/picture",
+      "https://pics.example/u/77/",
+      "https://pics.example/u/77",
+      "https://pics.example/..",
+      "https://pics.example/pic?size=large",
+      "../../settings.txt",
+      "https://pics.example/" + std::string(3000, 'n'),
   };
-  const NameCase names[] = {
-      {"https://pics.example/u/77/photo_1.png", "photo_1.png"},
-      {"https://pics.example/u/77/", "77"},  // the element before a final '/'
-      {"https://pics.example/..", ""},
-      {"https://pics.example/u/.", ""},
-      {"https://pics.example/pic?size=large", ""},
-      {"https://pics.example/" + std::string(200, 'n'), ""},
-      {"", ""},
-  };
-  for (const NameCase& c : names) EXPECT_EQ(remotePictureFileName(c.address), c.name) << c.address;
+  std::set<std::string> seen;
+  for (const std::string& a : addresses) {
+    const std::string name = remotePictureFileName(a);
+    EXPECT_EQ(name.size(), 16u) << a;
+    EXPECT_EQ(name.find_first_not_of("0123456789abcdef"), std::string::npos) << a;
+    EXPECT_EQ(remotePictureFileName(a), name) << a;
+    seen.insert(name);
+  }
+  EXPECT_EQ(seen.size(), std::size(addresses));
+  EXPECT_EQ(remotePictureFileName(""), "");
 }
 
 TEST_F(RemotePicturesTest, APictureReplacesThePlaceholderAndIsCached) {
@@ -99,8 +112,8 @@ TEST_F(RemotePicturesTest, APictureReplacesThePlaceholderAndIsCached) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0]->url(), address);
   EXPECT_EQ(requests[0]->method(), bz::HttpRequest::Method::Get);
-  // The cache is its own folder: this address cannot reach the settings file beside it.
-  EXPECT_EQ(first->path, dir + "friend_pictures/settings.txt");
+  // The cache is its own folder, under a name of its own: this address cannot reach the settings.
+  EXPECT_EQ(first->path, dir + "friend_pictures/" + remotePictureFileName(address));
   first->startDownload(address, true);
   EXPECT_EQ(requests.size(), 1u) << "one request per sprite";
 
@@ -165,20 +178,41 @@ TEST_F(RemotePicturesTest, FailedOrMalformedDownloadsKeepThePlaceholder) {
   EXPECT_FALSE(third->sprite->getTexture()->isPlaceholder());
 }
 
-TEST_F(RemotePicturesTest, UnsavedAndUncacheablePicturesAreShownButNotWritten) {
-  AsyncSprite* s = AsyncSprite::create();
-  s->startDownload("https://pics.example/pic?user=5", true);
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(s->path, "");
-  s->pictureArrived(200, pngBytes(16, 16));
-  EXPECT_FALSE(s->sprite->getTexture()->isPlaceholder());
-  EXPECT_FALSE(std::filesystem::exists(dir + "friend_pictures"));
+// Two friends whose picture addresses end alike each keep their own picture.
+TEST_F(RemotePicturesTest, AddressesThatEndAlikeKeepTheirOwnFiles) {
+  const std::string a = "https://pics.example/u/1001/picture";
+  const std::string b = "https://pics.example/u/2002/picture";
+  AsyncSprite* first = AsyncSprite::create();
+  first->startDownload(a, true);
+  first->pictureArrived(200, pngBytes(40, 20));
+  AsyncSprite* second = AsyncSprite::create();
+  second->startDownload(b, true);
+  ASSERT_EQ(requests.size(), 2u) << "the other friend's file must not stand in";
+  EXPECT_NE(second->path, first->path);
+  second->pictureArrived(200, pngBytes(10, 30));
+  EXPECT_TRUE(exists(first->path));
+  EXPECT_TRUE(exists(second->path));
 
+  const struct {
+    std::string address;
+    float width, height;
+  } again[] = {{a, 40, 20}, {b, 10, 30}};
+  for (const auto& c : again) {
+    AsyncSprite* s = AsyncSprite::create();
+    s->startDownload(c.address, true);
+    EXPECT_EQ(requests.size(), 2u) << c.address;
+    EXPECT_EQ(s->sprite->getContentSize(), bz::Size(c.width, c.height)) << c.address;
+  }
+}
+
+TEST_F(RemotePicturesTest, UnsavedPicturesAreShownButNotWritten) {
   AsyncSprite* t = AsyncSprite::create();
-  t->startDownload("https://pics.example/plain.png", false);
+  t->startDownload("https://pics.example/pic?user=5", false);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(t->path, "");
   t->pictureArrived(200, pngBytes(16, 16));
   EXPECT_FALSE(t->sprite->getTexture()->isPlaceholder());
-  EXPECT_FALSE(exists(remotePictureCachePath("plain.png")));
+  EXPECT_FALSE(std::filesystem::exists(dir + "friend_pictures"));
 }
 
 TEST_F(RemotePicturesTest, TheSpriteOutlivesItsSceneWhileTheRequestRuns) {
@@ -209,6 +243,29 @@ TEST_F(RemotePicturesTest, FriendPixelsBecomeASpriteOrTheDefaultPicture) {
     ASSERT_NE(fallback, nullptr);
     EXPECT_EQ(fallback->getTexture(), bz::TextureCache::shared().textureForKey("singlecha_04.png")) << id;
   }
+}
+
+// The shared client may hold other time-outs; a picture download sets 15 seconds for connecting
+// and 15 for each silence before it goes out.
+TEST_F(RemotePicturesTest, DownloadsGoOutWithFifteenSecondConnectAndReadTimeOuts) {
+  setRemotePictureSender(nullptr);  // the real transport
+  bz::HttpClient& client = bz::HttpClient::shared();
+  client.setConnectTimeout(std::chrono::milliseconds(1));
+  client.setReadTimeout(std::chrono::milliseconds(1));
+  AsyncSprite* s = AsyncSprite::create();
+  bz::Node* placeholder = s->sprite;
+  s->startDownload("https://127.0.0.1:" + std::to_string(bz::test::closedLoopbackPort()) + "/p.png", false);
+  EXPECT_EQ(s->requestsSent, 1);
+  EXPECT_EQ(client.connectTimeout(), std::chrono::seconds(15));
+  EXPECT_EQ(client.readTimeout(), std::chrono::seconds(15));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (client.pendingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+    bz::HttpClient::dispatchCompletions();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(client.pendingCount(), 0u);
+  EXPECT_EQ(s->sprite, placeholder) << "a refused connection keeps the placeholder";
+  client.shutdown();
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ class GameWiringTest : public ::testing::Test {
  protected:
   void SetUp() override {
     settingsPath_ = ::testing::TempDir() + "brimzo_net_wiring_" + std::to_string(::getpid()) + ".txt";
-    std::remove(settingsPath_.c_str());
+    bz::Settings::removeFiles(settingsPath_);
     bz::Settings::shared().open(settingsPath_);
     appStateReset();
     srand48(3);
@@ -75,7 +75,7 @@ class GameWiringTest : public ::testing::Test {
     bz::setLogSink(nullptr);
     bz::setJavaBackend(nullptr);
     appStateReset();
-    std::remove(settingsPath_.c_str());
+    bz::Settings::removeFiles(settingsPath_);
   }
 
   NetSceneLayer* runScene(int kind) {

@@ -239,6 +239,32 @@ TEST_F(NetTest, SetGameCountsUsedItemsAndLeavesTheFreeItemOutOfTheSlots) {
   }
 }
 
+// The server keeps two of the three notification switches: "push_1" carries "push01", "push_2"
+// carries "push03"; "push02" (local notifications) stays on the device. Each row tells one mix-up
+// of the keys from the right reading.
+TEST_F(NetTest, DataInfoSendsTheServerSideNotificationSwitches) {
+  struct Case {
+    int push01, push02, push03;
+    int push1, push2;
+  };
+  const Case cases[] = {
+      {1, 0, 0, 1, 0},
+      {0, 0, 1, 0, 1},
+      {0, 1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "push01 " << c.push01 << ", push02 " << c.push02 << ", push03 " << c.push03);
+    persistedSetInt("push01", c.push01);
+    persistedSetInt("push02", c.push02);
+    persistedSetInt("push03", c.push03);
+    const Json::Value body = buildRequestJson(PacketType_dataInfo);
+    ASSERT_TRUE(body["push_1"].isInt());
+    ASSERT_TRUE(body["push_2"].isInt());
+    EXPECT_EQ(body["push_1"].asInt(), c.push1);
+    EXPECT_EQ(body["push_2"].asInt(), c.push2);
+  }
+}
+
 TEST(ReportedScore, AddsTheTruncatedBonusInSixtyFourBitsAndClamps) {
   struct Case {
     int32_t score, bonus, reported;

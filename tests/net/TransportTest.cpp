@@ -157,6 +157,22 @@ TEST_F(TransportTest, TheLoginChainRunsOverTheServer) {
   EXPECT_EQ(javaCalls("setConnect").size(), 1u);
 }
 
+// The client may have been left with other time-outs (a picture download, a test); every request
+// to the game server goes out with 15 seconds for connecting and 15 for each silence.
+TEST_F(TransportTest, RequestsGoOutWithFifteenSecondConnectAndReadTimeOuts) {
+  serve(LoopbackHttpsServer::Mode::Echo);
+  bz::HttpClient& client = serverHttpClient();
+  client.setConnectTimeout(std::chrono::milliseconds(1));
+  client.setReadTimeout(std::chrono::milliseconds(1));
+  runScene(kSceneKindHub);
+  packetRequest(PacketType_rank);
+  EXPECT_EQ(client.connectTimeout(), std::chrono::seconds(15));
+  EXPECT_EQ(client.readTimeout(), std::chrono::seconds(15));
+  ASSERT_TRUE(net_test::pumpUntilIdle());
+  EXPECT_EQ(receivedPaths(), std::vector<std::string>{"/rank"});
+  EXPECT_EQ(errorPopups_, 0);
+}
+
 // Failures by scene: the hub and the title show the popup, the title also logs out; the item shop
 // and the game keep the overlay for their watchdog.
 TEST_F(TransportTest, TransportFailuresByScene) {

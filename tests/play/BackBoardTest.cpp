@@ -20,12 +20,16 @@ struct RecordingBackHost : BackBoardHost {
   float clock = 30;
   bool tutorialState = false;
   bool tutorialActive = false;
+  bool canShowTutorial = true;  // false: the scene is still being built
   int started = 0, ended = 0, tutorials = 0;
   float backBoardClock() const override { return clock; }
   bool backBoardInTutorialState() const override { return tutorialState; }
   bool backBoardTutorialActive() const override { return tutorialActive; }
   void bonusTimeStarted() override { ++started; }
-  void bonusTimeTutorial() override { ++tutorials; }
+  bool bonusTimeTutorial() override {
+    if (canShowTutorial) ++tutorials;
+    return canShowTutorial;
+  }
   void bonusTimeEnded() override { ++ended; }
 };
 
@@ -228,23 +232,31 @@ TEST_F(BackBoardTest, TheBonusTimeTutorialIsShownOnceAndHidesTheBanner) {
     int playcnt;
     int seen;
     bool inTutorialState;
+    bool canShow;  // the scene can put the message up now
     bool shown;
-  } cases[] = {{5, 0, false, true}, {4, 0, false, true}, {3, 0, false, false}, {5, 1, false, false},
-               {5, 0, true, false}};
+  } cases[] = {{5, 0, false, true, true},  {4, 0, false, true, true},  {3, 0, false, true, false},
+               {5, 1, false, true, false}, {5, 0, true, true, false},
+               // The five-second-pause item while the scene is built: no message, so the banner
+               // runs and the message stays due for a later full board.
+               {5, 0, false, false, false}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "playcnt " << c.playcnt << " seen " << c.seen << " state "
+                                    << c.inTutorialState << " can show " << c.canShow);
     persistedSetInt("playcnt", c.playcnt);
     persistedSetInt("timestoptutorial", c.seen);
     layer->removeAllChildren();
     host = RecordingBackHost();
     host.tutorialState = c.inTutorialState;
+    host.canShowTutorial = c.canShow;
     build();
     back->gameTimeStop();
-    EXPECT_EQ(host.tutorials, c.shown ? 1 : 0) << "playcnt " << c.playcnt << " seen " << c.seen;
+    EXPECT_EQ(host.tutorials, c.shown ? 1 : 0);
     EXPECT_EQ(persistedInt("timestoptutorial"), c.shown ? 1 : c.seen);
     EXPECT_EQ(back->banner()->isVisible(), !c.shown);
     EXPECT_TRUE(back->isTimeStop);
     // Once shown, the next bonus time goes without it, banner and all.
     back->timeStopEnd();
+    host.canShowTutorial = false;
     back->gameTimeStop();
     EXPECT_EQ(host.tutorials, c.shown ? 1 : 0);
     EXPECT_TRUE(back->banner()->isVisible());

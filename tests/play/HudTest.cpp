@@ -61,7 +61,7 @@ TEST_F(HudTest, ClockDigitsAndTimeBarFollowTheClock) {
   EXPECT_EQ(shownTens(hud), 6);  // 60 at start
   EXPECT_EQ(shownUnits(hud), 0);
   for (const auto& c : cases) {
-    hud->labelSetting(c.clock, 0);
+    hud->labelSetting(c.clock, 0, false);
     EXPECT_EQ(shownTens(hud), c.tens) << c.clock;
     EXPECT_EQ(shownUnits(hud), c.units) << c.clock;
     EXPECT_EQ(hud->currentTimeBar(), c.bar) << c.clock;
@@ -75,19 +75,22 @@ TEST_F(HudTest, ClockDigitsAndTimeBarFollowTheClock) {
   EXPECT_EQ(hud->timeBarSprite(TIME_BAR_NORMAL)->getAnchorPoint(), bz::Vec2(0, 0));
   // The hurry switch happens once: a bar chosen later (bonus, normal) stays.
   hud->setTimeBar(TIME_BAR_NORMAL, 8);
-  hud->labelSetting(7, 0);
+  hud->labelSetting(7, 0, false);
   EXPECT_EQ(hud->currentTimeBar(), TIME_BAR_NORMAL);
 }
 
-TEST_F(HudTest, TutorialsKeepTheNormalBarAndDrawNoScore) {
+// A tutorial game starts with the score off; the hurry bar waits only while the lesson is active,
+// and comes once the game's own play runs below 10 s.
+TEST_F(HudTest, ATutorialGameDrawsNoScoreAndGetsTheHurryBarAfterItsLesson) {
   HudSetup setup;
   setup.tutorialMode = true;
   Hud* hud = makeHud(setup);
-  hud->labelSetting(5, 1234);
+  hud->labelSetting(5, 1234, true);
   EXPECT_EQ(hud->currentTimeBar(), TIME_BAR_NORMAL);
   for (int i = 0; i < Hud::kScoreDigits; ++i) EXPECT_FALSE(hud->scoreDigit(i)->isVisible());
   hud->setScoreDrawEnabled(true);
-  hud->labelSetting(5, 1234);
+  hud->labelSetting(5, 1234, false);
+  EXPECT_EQ(hud->currentTimeBar(), TIME_BAR_HURRY);
   EXPECT_TRUE(hud->scoreDigit(3)->isVisible());
 }
 

@@ -24,7 +24,7 @@ class PlayPartsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     settingsPath_ = ::testing::TempDir() + "brimzo_play_parts_" + std::to_string(::getpid()) + ".txt";
-    std::remove(settingsPath_.c_str());
+    bz::Settings::removeFiles(settingsPath_);
     bz::Settings::shared().open(settingsPath_);
     appStateReset();
     srand48(11);
@@ -44,7 +44,7 @@ class PlayPartsTest : public ::testing::Test {
     bz::Audio::shared().reset();
     appStateReset();
     bz::Settings::shared().clear();
-    std::remove(settingsPath_.c_str());
+    bz::Settings::removeFiles(settingsPath_);
   }
 
   // Frames of 1/60 s.

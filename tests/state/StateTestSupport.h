@@ -16,7 +16,7 @@ class StateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     settingsPath_ = ::testing::TempDir() + "brimzo_state_" + std::to_string(::getpid()) + ".txt";
-    std::remove(settingsPath_.c_str());
+    bz::Settings::removeFiles(settingsPath_);
     bz::Settings::shared().open(settingsPath_);
     appStateReset();
     bz::AutoreleasePool::current().drain();
@@ -24,7 +24,7 @@ class StateTest : public ::testing::Test {
   void TearDown() override {
     appStateReset();
     bz::AutoreleasePool::current().drain();
-    std::remove(settingsPath_.c_str());
+    bz::Settings::removeFiles(settingsPath_);
   }
   // Reads the settings file back as a restart would.
   void restart() { bz::Settings::shared().open(settingsPath_); }

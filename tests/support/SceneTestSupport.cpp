@@ -17,7 +17,7 @@
 void SceneTestBase::setUpScenes(const std::string& name, long seed, AudioUse audioUse,
                                 std::initializer_list<int> standInKinds) {
   settingsPath = ::testing::TempDir() + "brimzo_" + name + "_" + std::to_string(::getpid()) + ".txt";
-  std::remove(settingsPath.c_str());
+  bz::Settings::removeFiles(settingsPath);
   bz::Settings::shared().open(settingsPath);
   appStateReset();
   srand48(seed);
@@ -47,5 +47,5 @@ void SceneTestBase::restoreProcess() {
   bz::setLogSink(nullptr);
   if (audio) bz::Audio::shared().reset();
   appStateReset();
-  std::remove(settingsPath.c_str());
+  bz::Settings::removeFiles(settingsPath);
 }

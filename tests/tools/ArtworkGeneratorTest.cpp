@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -141,6 +142,78 @@ TEST_F(ArtworkTest, PicturesUnderWhiteLabelsAreDark) {
     }
     ASSERT_GT(n, 0) << f;
     EXPECT_LT(sum / n, 0.45) << f << ": too light for white text";
+  }
+}
+
+// Where pictures meet what is laid over or under them: windows that must stay clear, panels that
+// must hide what is below, boxes light enough for the dark digits drawn on them. Boxes are in the
+// picture's pixels (a sheet region's own pixels for a UI region), y down.
+TEST_F(ArtworkTest, PicturesLeaveRoomForWhatTheScreensLayOnThem) {
+  enum class Want { Clear, Opaque, Light };
+  struct Case {
+    const char* what;
+    const char* file;    // a whole picture, or "" for a UI region of the English sheets
+    const char* region;  // the UI region's name
+    art::Box box;
+    Want want;
+  };
+  const Case cases[] = {
+      {"the shop's level display shows through the status strip", "ranking_box_heart.png", "", {392, 28, 632, 88},
+       Want::Clear},
+      {"the guest panel hides the ranking rows under its message", "offline_01.png", "", {192, 60, 592, 260},
+       Want::Opaque},
+      {"the guest's log-in button below the panel is not dimmed", "offline_01.png", "", {224, 358, 416, 430},
+       Want::Clear},
+      {"a message's last line can run over the separator", "dotline.png", "", {53, 0, 453, 10}, Want::Clear},
+      {"saving badges keep below the coin shop's ads line", "inappsave_01.png", "", {0, 0, 456, 44}, Want::Clear},
+      {"the experience bar shows through the level box", "", "UI_LEVEL_BOX", {56, 14, 212, 26}, Want::Clear},
+      {"the level digits sit on a light box", "", "UI_LEVEL_BOX", {16, 4, 44, 30}, Want::Light},
+      {"the coin digits sit on a light box", "", "UI_COIN_BOX_MIDDLE", {0, 10, 132, 40}, Want::Light},
+      {"the check-in title keeps clear of the caption below it", "", "UI_CHECKIN_TITLE", {0, 42, 440, 60},
+       Want::Clear},
+      {"the check-in stamp keeps clear of the caption above", "", "UI_CHECKIN_STAMP", {0, 0, 88, 20}, Want::Clear},
+      {"the picture backing never shows beside the mailbox border", "", "UI_PICTURE_FRAME", {0, 0, 104, 104},
+       Want::Clear},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = c.file;
+    int ox = 0, oy = 0;
+    if (file.empty()) {
+      const art::UiRegion* region = nullptr;
+      for (const art::UiRegion& r : data->uiRegions)
+        if (r.name == c.region) region = &r;
+      ASSERT_NE(region, nullptr) << c.region;
+      const art::UiSheet* sheet = data->sheet(region->sheet);
+      ASSERT_NE(sheet, nullptr);
+      ASSERT_EQ(region->sheet.rfind("text:", 0), 0u) << "the cases name regions of the language sheets";
+      file = data->text(std::stoi(region->sheet.substr(5)), art::kEnglish);
+      ox = region->x * sheet->pixelsPerUnit;
+      oy = region->y * sheet->pixelsPerUnit;
+    }
+    bz::Image img = picture(file);
+    ASSERT_GE(img.width(), ox + static_cast<int>(c.box.x1));
+    ASSERT_GE(img.height(), oy + static_cast<int>(c.box.y1));
+    int maxAlpha = 0, minAlpha = 255, inked = 0;
+    double luma = 0;
+    for (int y = oy + static_cast<int>(c.box.y0); y < oy + static_cast<int>(c.box.y1); ++y)
+      for (int x = ox + static_cast<int>(c.box.x0); x < ox + static_cast<int>(c.box.x1); ++x) {
+        const uint8_t* p = &img.rgba()[(static_cast<size_t>(y) * img.width() + x) * 4];
+        maxAlpha = std::max<int>(maxAlpha, p[3]);
+        minAlpha = std::min<int>(minAlpha, p[3]);
+        if (p[3] > 128) {
+          ++inked;
+          luma += (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) / 255;
+        }
+      }
+    switch (c.want) {
+      case Want::Clear: EXPECT_LE(maxAlpha, 8); break;
+      case Want::Opaque: EXPECT_GE(minAlpha, 250); break;
+      case Want::Light:
+        ASSERT_GT(inked, 0);
+        EXPECT_GT(luma / inked, 0.75);
+        break;
+    }
   }
 }
 

@@ -1,7 +1,12 @@
 // The loading overlay (its animations, where it lands, showing it once, the time-out) and the
 // sound service (the file table, the "bgm" and "effect" settings, preloading, stopping).
+#include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "engine/base/Log.h"
 
 #include "engine/scene/Animation.h"
 #include "engine/scene/Sprite.h"
@@ -68,9 +73,17 @@ TEST_F(LoadingTest, OverlayLayerLoopsTwoAnimationsAtTheCentre) {
 TEST_F(LoadingTest, ShownOnceLocksTheButtonsAndOneRemoveTakesItAway) {
   FakeSceneLayer* hub = runScene(SCENE_KIND_HUB);
   appInfo.loading_timer = 12;
+  std::vector<std::string> logLines;
+  bz::setLogSink([&logLines](const std::string& line) { logLines.push_back(line); });
   loadingAdd();
+  bz::setLogSink(nullptr);
   bz::Node* overlay = appInfo.loading_layer;
   ASSERT_NE(overlay, nullptr);
+  // The log line names no heap address.
+  char address[32];
+  std::snprintf(address, sizeof address, "%x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(overlay)));
+  ASSERT_FALSE(logLines.empty());
+  for (const std::string& line : logLines) EXPECT_EQ(line.find(address), std::string::npos) << line;
   loadingAdd();
   EXPECT_EQ(appInfo.loading_layer, overlay);
   EXPECT_EQ(overlaysOn(hub).size(), 1u);
@@ -174,6 +187,22 @@ TEST_F(SoundTest, MusicHonoursTheBgmSetting) {
       EXPECT_EQ(appInfo.music_started, 0);
     }
   }
+}
+
+// The hub's and the result view's music: "bgm" + 1, and a damaged "bgm" reads as the first track
+// instead of overflowing the sum.
+TEST_F(SoundTest, MenuMusicIsTheBgmSettingPlusOneWithinItsRange) {
+  const struct {
+    int bgm, id;
+  } cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 1}, {-1, 1}, {INT_MAX, 1}, {INT_MIN, 1}};
+  for (const auto& c : cases) {
+    persistedSetInt("bgm", c.bgm);
+    EXPECT_EQ(menuMusicSoundId(), c.id) << "bgm " << c.bgm;
+  }
+  persistedSetInt("bgm", INT_MAX);
+  audio->clearCalls();
+  playSound(menuMusicSoundId());
+  EXPECT_EQ(audioCalls("playMusic bgm02.ogg loop"), 1);
 }
 
 TEST_F(SoundTest, EffectsHonourTheEffectSettingButMusicStillPlays) {

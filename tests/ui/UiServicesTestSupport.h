@@ -31,7 +31,7 @@ class UiServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     settingsPath_ = ::testing::TempDir() + "brimzo_ui_services_" + std::to_string(::getpid()) + ".txt";
-    std::remove(settingsPath_.c_str());
+    bz::Settings::removeFiles(settingsPath_);
     bz::Settings::shared().open(settingsPath_);
     appStateReset();
     srand48(7);
@@ -53,7 +53,7 @@ class UiServicesTest : public ::testing::Test {
     bz::Audio::shared().reset();
     loadingAniRelease();
     appStateReset();
-    std::remove(settingsPath_.c_str());
+    bz::Settings::removeFiles(settingsPath_);
   }
 
   // Runs a fake scene of `kind` and returns its main layer.

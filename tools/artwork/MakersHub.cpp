@@ -1,6 +1,7 @@
 // Pictures of the title, hub, shop and popups: buttons, panels, icons, medals, stand-in friends.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "tools/artwork/Makers.h"
 #include "tools/artwork/MakersCommon.h"
@@ -27,8 +28,13 @@ void bigButton(Canvas& c, const MakerContext& ctx) {
 
 void statusStrip(Canvas& c, const MakerContext&) {
   Box b = whole(c);
-  Shape s = roundRect({b.x0 - 30, b.y0 - 30, b.x1 + 30, b.y1 - 8}, 36);
-  c.softFill(translated(s, 0, 6), 8, {0, 0, 0, 0.3f});
+  // A window at the top right where the level box, its star, the level digits and the experience
+  // bar sit: the item shop lays this strip over them (they are on its background layer).
+  // It runs out of the strip's right end, so the strip's rim turns round it.
+  Shape window = roundRect({384, 16, b.x1 + 40, 104}, 26);
+  Shape outer = roundRect({b.x0 - 30, b.y0 - 30, b.x1 + 30, b.y1 - 8}, 36);
+  Shape s = subtract(outer, window);
+  c.softFill(subtract(translated(outer, 0, 6), grow(window, 10)), 8, {0, 0, 0, 0.3f});
   c.fill(s, vertical(b.y0, hex(0x2C3F8C, 0.9f), b.y1, hex(0x1A2560, 0.9f)));
   c.stroke(s, 4, hex(0x8FA8FF, 0.8f));
 }
@@ -108,7 +114,14 @@ void hintBubble(Canvas& c, const MakerContext&) {
 
 void guestPanel(Canvas& c, const MakerContext&) {
   Box b = whole(c);
-  drawPanel(c, b.inset(4), hex(0x202A5A, 0.9f), hex(0xFFD24A), 30);
+  // Opaque, so the ranking rows below do not show through its message; open where the guest's
+  // log-in button sits (below the panel, at 110..210 x 3..43 points of it), so the button is seen
+  // at full strength rather than dimmed as if disabled.
+  Shape hole = roundRect({212, 346, 428, 446}, 30);
+  Shape s = subtract(roundRect(b.inset(5), 30), hole);
+  const Color fill = hex(0x202A5A);
+  c.fill(s, vertical(b.y0, lighten(fill, 0.08f), b.y1, darken(fill, 0.08f)));
+  c.stroke(grow(s, -1.5f), 3.0f, hex(0xFFD24A));
   MascotPose pose;
   pose.armRight = 1.6f;
   drawMascot(c, b.part(0.02f, 0.5f, 0.3f, 0.98f), pose);
@@ -262,7 +275,13 @@ void popupPiece(Canvas& c, const MakerContext& ctx) {
 
 void dotline(Canvas& c, const MakerContext&) {
   Box b = whole(c);
-  for (float x = 6; x < b.w(); x += 14) c.fill(circle(x, b.cy(), b.h() * 0.3f), hex(0xC0A080));
+  // The 253-point cut is laid centred under a message box 200 points wide, whose last line can
+  // reach down onto it: the dots run only along the two ends, clear of the text.
+  const float cut = 506, gap0 = (cut - 400) / 2, gap1 = cut - gap0;
+  for (float x = 6; x < cut; x += 14) {
+    if (x > gap0 - 4 && x < gap1 + 4) continue;
+    c.fill(circle(x, b.cy(), b.h() * 0.3f), hex(0xC0A080));
+  }
 }
 
 void refresh(Canvas& c, const MakerContext& ctx) {
@@ -337,9 +356,17 @@ void saveBadges(Canvas& c, const MakerContext&) {
   for (int i = 0; i < 6; ++i) {
     Box cell = pointsBox(38.0f * i, 0, 38, 46);
     c.setClip(cell);
-    Shape s = star(cell.cx(), cell.cy(), cell.w() * 0.48f, cell.w() * 0.38f, 12, 0);
-    c.fill(s, vertical(cell.y0, hex(0xFF6A3A), cell.y1, hex(0xD02A10)));
-    if (*words[i]) drawCaption(c, cell.part(0.12f, 0.32f, 0.88f, 0.68f), words[i], kWhite, hex(0x6A0A00), false);
+    // A flat burst in the lower half of the cell: the cell's top half reaches up into the coin
+    // shop's advertisement line (first row) and its buy buttons (second row).
+    const float cx = cell.cx(), cy = cell.y1 - 24, rx = cell.w() * 0.48f, ry = 22;
+    std::vector<Vec> points;
+    for (int k = 0; k < 24; ++k) {
+      const float a = kPi * k / 12, f = k % 2 == 0 ? 1.0f : 0.8f;
+      points.push_back({cx + rx * f * std::cos(a), cy + ry * f * std::sin(a)});
+    }
+    Box inner{cx - rx * 0.72f, cy - ry * 0.62f, cx + rx * 0.72f, cy + ry * 0.62f};
+    c.fill(polygon(points), vertical(cy - ry, hex(0xFF6A3A), cy + ry, hex(0xD02A10)));
+    if (*words[i]) drawCaption(c, inner, words[i], kWhite, hex(0x6A0A00), false);
   }
   c.resetClip();
 }

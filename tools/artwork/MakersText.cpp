@@ -46,7 +46,8 @@ std::string particles(const MakerContext& ctx) {
   // A pink trail that follows a flying heart, or a golden burst that falls back.
   ParticleLook p = look == "heart_trail"
                        ? ParticleLook{60, -1, 0.6f, 0.2f, 30, 15, 270, 40, -40, 18, 6, 4, 1, 0.55f, 0.75f, 1, 1, 0.85f, 0.95f, 0, 6, 6}
-                       : ParticleLook{80, 0.4f, 1.0f, 0.3f, 160, 60, 90, 180, -220, 22, 8, 6, 1, 0.9f, 0.4f, 1, 1, 1, 0.7f, 0, 10, 10};
+                       // Sparse and small: the celebrations burst over their banners' words.
+                       : ParticleLook{24, 0.3f, 0.8f, 0.2f, 150, 50, 90, 180, -220, 12, 4, 2, 1, 0.9f, 0.4f, 0.85f, 1, 1, 0.7f, 0, 10, 10};
   std::ostringstream o;
   auto real = [&](const char* key, float v) { o << "  <key>" << key << "</key><real>" << v << "</real>\n"; };
   auto integer = [&](const char* key, int v) { o << "  <key>" << key << "</key><integer>" << v << "</integer>\n"; };

@@ -88,6 +88,11 @@ struct SheetPainter {
       drawCaption(c, line.inset(2), text, kWhite, kInk, cjk, 0);
       return;
     }
+    if (name == "UI_CHECKIN_TITLE") {
+      // The check-in board's caption is centred just below: the title keeps to the top of its rectangle.
+      drawCaption(c, b.part(0, 0, 1, 0.66f).inset(2), text, hex(0xFFE45C), hex(0x6A2A00), cjk);
+      return;
+    }
     drawCaption(c, b.inset(std::max(2.0f, b.h() * 0.08f)), text, hex(0xFFE45C), hex(0x6A2A00), cjk);
   }
 
@@ -185,9 +190,12 @@ struct SheetPainter {
     }
     if (n == "UI_ITEM_LOCK") return drawLock(c, b.inset(2));
     if (startsWith(n, "UI_BOMB_")) return drawBomb(c, b.inset(2), n == "UI_BOMB_SQUARE" ? 0 : n == "UI_BOMB_CROSS" ? 1 : 2);
-    if (n == "UI_PICTURE_BORDER" || n == "UI_PICTURE_FRAME") {
-      Shape s = shell(roundRect(b.inset(6), 14), 8);
-      c.fill(s, n == "UI_PICTURE_FRAME" ? hex(0xFFD24A) : kWhite);
+    // The border ring is the visible frame. The backing square stays clear: the mailbox rows put it
+    // centred where the border goes at a corner 11 and 4 points away, so any ink of its own would
+    // show as a second frame beside the border; every picture laid in it is opaque anyway.
+    if (n == "UI_PICTURE_FRAME") return;
+    if (n == "UI_PICTURE_BORDER") {
+      c.fill(shell(roundRect(b.inset(6), 14), 8), kWhite);
       return;
     }
     if (startsWith(n, "UI_COIN_BOX_")) {
@@ -195,8 +203,10 @@ struct SheetPainter {
       if (n == "UI_COIN_BOX_LEFT") full.x1 += b.h();
       else if (n == "UI_COIN_BOX_END") full.x0 -= b.h();
       else full = {b.x0 - b.h(), b.y0, b.x1 + b.h(), b.y1};
+      // Light, so the counter's dark blue digits read on it.
       Shape s = intersect(roundRect(full.inset(3), b.h() * 0.45f), rect(b));
-      c.fill(s, {0.04f, 0.06f, 0.18f, 0.85f});
+      c.fill(s, hex(0xB07A18));
+      c.fill(intersect(roundRect(full.inset(7), b.h() * 0.38f), rect(b)), vertical(b.y0, hex(0xFFF6DA), b.y1, hex(0xF4DC9A)));
       if (n == "UI_COIN_BOX_LEFT") drawCoin(c, b.x0 + b.h() * 0.45f, b.cy(), b.h() * 0.3f);
       return;
     }
@@ -205,7 +215,16 @@ struct SheetPainter {
       c.fill(s, vertical(b.y0, hex(0x9AF07A), b.y1, hex(0x3CB44A)));
       return;
     }
-    if (n == "UI_LEVEL_BOX" || n == "UI_BONUS_BOX" || n == "UI_RANKUP_ROW") {
+    if (n == "UI_LEVEL_BOX") {
+      // Light, so the dark brown level digits read on it, with a clear trough where the
+      // experience bar (drawn below the box) shows through: 27..107 x 6..14 points of the box.
+      Shape trough = roundRect({b.x0 + 48, b.y0 + 7, b.x0 + 216, b.y0 + 33}, 11);
+      Shape s = subtract(roundRect(b.inset(3), b.h() * 0.4f), trough);
+      c.fill(s, vertical(b.y0, hex(0xFFF6DA), b.y1, hex(0xF2D68C)));
+      c.stroke(grow(s, -1.5f), 3.0f, hex(0xB07A18));
+      return;
+    }
+    if (n == "UI_BONUS_BOX" || n == "UI_RANKUP_ROW") {
       drawPanel(c, b.inset(2), hex(0x14204E, 0.85f), hex(0x9DB4FF), std::min(b.h() * 0.4f, 24.0f));
       if (n == "UI_BONUS_BOX") drawCaption(c, b.part(0.05f, 0.2f, 0.5f, 0.8f), word("BONUS"), hex(0xFFE45C), kInk, cjk, 0);
       return;
@@ -239,9 +258,16 @@ struct SheetPainter {
       drawCaption(c, b.part(0.45f, 0.15f, 1, 0.85f), "+1", kWhite, kInk, false);
       return;
     }
-    if (n == "UI_CHECK_MARK" || n == "UI_CHECKIN_STAMP") {
-      if (n == "UI_CHECKIN_STAMP") c.stroke(circle(b.cx(), b.cy(), std::min(b.w(), b.h()) * 0.42f), 5, hex(0xF03A3A));
-      drawCheck(c, b.inset(6), n == "UI_CHECK_MARK" ? hex(0x3CD44A) : hex(0xF03A3A));
+    if (n == "UI_CHECK_MARK") {
+      drawCheck(c, b.inset(6), hex(0x3CD44A));
+      return;
+    }
+    if (n == "UI_CHECKIN_STAMP") {
+      // Low in its rectangle: the stamp's top half reaches up into the check-in board's caption.
+      const float r = std::min(b.w(), b.h()) * 0.32f;
+      Box stamp{b.cx() - r, b.y1 - 4 - 2 * r, b.cx() + r, b.y1 - 4};
+      c.stroke(circle(stamp.cx(), stamp.cy(), r), 5, hex(0xF03A3A));
+      drawCheck(c, stamp.inset(r * 0.2f), hex(0xF03A3A));
       return;
     }
     if (startsWith(n, "UI_WOBBLET_OFFER_")) {
@@ -253,7 +279,8 @@ struct SheetPainter {
     if (startsWith(n, "UI_WOBBLET")) return drawHeartIcon(c, b.cx(), b.cy(), std::min(b.w(), b.h()) * 0.9f, n == "UI_WOBBLET");
     if (startsWith(n, "UI_CHECKIN_CELL")) {
       bool seven = n == "UI_CHECKIN_CELL_DAY7";
-      drawPanel(c, b.inset(2), seven ? hex(0xFFE8A0) : hex(0xFFF8E6), hex(0xE0A050), 14);
+      // The card starts a little below the cell's top, clear of the caption above the first row.
+      drawPanel(c, {b.x0 + 2, b.y0 + 8, b.x1 - 2, b.y1 - 2}, seven ? hex(0xFFE8A0) : hex(0xFFF8E6), hex(0xE0A050), 14);
       drawCoin(c, b.cx(), b.y0 + b.h() * 0.55f, b.w() * 0.22f);
       return;
     }

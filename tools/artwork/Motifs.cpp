@@ -466,7 +466,10 @@ void drawChest(Canvas& c, Box b) {
 }
 
 void drawCoinPile(Canvas& c, Box b, int coins) {
-  float r = std::min(b.w() / (coins > 3 ? 3.2f : 2.2f), b.h() * 0.42f);
+  // The pile keeps inside its box: the coin shop's cards frame it, and a coin cut by the card's
+  // edge looks broken.
+  const int front = std::min(coins, 3), rows = coins > 5 ? 3 : coins > 3 ? 2 : 1;
+  float r = std::min(b.w() / ((front - 1) * 1.3f + 2), b.h() / (2 + (rows - 1) * 0.75f));
   // Back row first so the front row overlaps it.
   for (int i = coins - 1; i >= 0; --i) {
     int row = i < 3 ? 0 : (i < 5 ? 1 : 2);

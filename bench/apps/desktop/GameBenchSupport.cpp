@@ -117,6 +117,7 @@ bool GameWorld::start(RunnerStartMode mode) {
   srand48(2);
   RunnerSetup setup;
   setup.dataDir = dataDir_;
+  setup.online = false;  // offline play: no development server in this process
   setup.networkState = 0;
   setup.phoneLanguage = 1;
   setup.skipTutorial = true;

@@ -45,7 +45,7 @@ struct BenchWorld {
   ~BenchWorld() {
     bz::setJavaBackend(nullptr);
     bz::setLogSink(nullptr);
-    std::remove(path.c_str());
+    bz::Settings::removeFiles(path);
   }
   GameScene* start(bz::HeadlessFixture& f) {
     f.run(GameScene::scene());

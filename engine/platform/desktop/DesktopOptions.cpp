@@ -110,6 +110,15 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
       out.report = true;
     } else if (a == "--offline") {
       out.offline = true;
+    } else if (a == "--no-network") {
+      out.noNetwork = true;
+    } else if (a == "--server-ca") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--server-ca wants a PEM file";
+        return false;
+      }
+      out.serverCa = v;
     } else if (a == "--no-tutorial") {
       out.skipTutorial = true;
     } else if (a == "--server") {
@@ -124,6 +133,10 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
       return false;
     }
   }
+  if (out.offline && !out.serverBase.empty()) {
+    error = "--offline plays without a server: no --server with it";
+    return false;
+  }
   if (!out.screenshotPath.empty() && !framesGiven) out.frames = DesktopOptions::kDefaultScreenshotFrames;
   return true;
 }
@@ -132,7 +145,9 @@ std::string desktopUsage(const std::string& program) {
   return "Usage: " + program + " [options]\n"
          "\n"
          "Brimzo in a window: the mouse is the finger, Escape or Backspace the back key, minimising the\n"
-         "window sends the game to the background.\n"
+         "window sends the game to the background. It starts online on the title, against the\n"
+         "development game server started in this process (its database and certificate in\n"
+         "DATA_DIR/server/).\n"
          "\n"
          "Options:\n"
          "  --help, -h              show this text and exit\n"
@@ -145,11 +160,12 @@ std::string desktopUsage(const std::string& program) {
          "  --resources DIR         look for pictures, sounds and fonts in DIR first (repeatable)\n"
          "  --window WxH            window size in pixels (default 640x960: the 320x480 design at 2x)\n"
          "  --no-audio              no sound\n"
-         "  --play                  start a game at once (offline play) instead of the offline ranking hub\n"
+         "  --play                  start a game at once (offline play) instead of the title\n"
+         "  --offline               offline play: start on the ranking hub with its characters, no server\n"
          "  --report                print frame times (median, worst) and draw calls per frame at the end\n"
-         "  --server URL            game-server base for development, e.g. https://127.0.0.1:8443; the game\n"
-         "                          then starts online, on the title\n"
-         "  --offline               report no network to the game\n"
+         "  --server URL            play online against the game server at URL, e.g. https://127.0.0.1:8443\n"
+         "  --server-ca FILE        trust server certificates signed by FILE (PEM); checks stay on\n"
+         "  --no-network            report no network to the game\n"
          "  --no-tutorial           count the tutorial games as played (the first game is a normal one)\n"
          "\n"
          "Environment: SDL_VIDEODRIVER=offscreen renders with no display (e.g. for screenshots in CI).\n";

@@ -22,12 +22,16 @@ struct DesktopOptions {
   bool noAudio = false;
   // Start a game at once (offline play) instead of the title.
   bool play = false;
+  // Offline play: the ranking hub with its characters, no game server.
+  bool offline = false;
   // Print the frame-time figures (median, worst, draw calls) when the run ends.
   bool report = false;
-  // The game server's base address for development ("" keeps the build's).
+  // The game server's base address ("" starts the development server in the same process).
   std::string serverBase;
+  // A PEM file of CA certificates the game server's certificate is checked against.
+  std::string serverCa;
   // Tell the game there is no network, whatever the machine has.
-  bool offline = false;
+  bool noNetwork = false;
   // Mark the tutorial games as played, so the first game is a normal one.
   bool skipTutorial = false;
 

@@ -107,7 +107,7 @@ void ScenePresentation::scorePopup(GameScene& scene, rules::PopupKind, rules::Bo
   Node* hud = scene.hudLayer();
   if (hud == nullptr || board_ == nullptr) return;
   const Vec2 onHud = hud->convertToNodeSpace(board_->convertToWorldSpace(Vec2(at.x, at.y)));
-  hud->addChild(ScoreSprite::create(onHud, score, count));
+  hud->addChild(ScoreSprite::create(onHud, score, count), ScoreSprite::kZOrder);
 }
 
 void ScenePresentation::tutorialBegin(GameScene& scene) {
@@ -147,17 +147,14 @@ bool ScenePresentation::tutorialTimeStopTouch(GameScene& scene) {
   return false;
 }
 
-void ScenePresentation::tutorialTimeStop(GameScene& scene) {
-  if (!tutorial_) return;
-  if (scene.gameState == GAME_STATE_NONE || scene.gameState == GAME_STATE_READY) {
-    // Bonus time from the five-second-pause item while the scene is built: the message would sit
-    // on screen with no way to leave it, so it waits for the next full board of this device.
-    persistedSetInt("timestoptutorial", 0);
-    persistedFlush();
-    return;
-  }
+bool ScenePresentation::tutorialTimeStop(GameScene& scene) {
+  if (!tutorial_) return false;
+  // Bonus time from the five-second-pause item while the scene is built: the message would sit
+  // on screen with no way to leave it, so it waits for the next full board of this device.
+  if (scene.gameState == GAME_STATE_NONE || scene.gameState == GAME_STATE_READY) return false;
   tutorial_->tutorialTypeSet(tutorial::TutorialController::kBonusTimeMessageStep);
   scene.setGameState(GAME_STATE_TUTORIAL);
+  return true;
 }
 
 // ---- TutorialHost ----

@@ -42,7 +42,7 @@ class ScenePresentation : public PlayPresentation, public tutorial::TutorialHost
   bool tutorialAcceptsCell(GameScene& scene, int cell) override;
   bool tutorialTouchEnded(GameScene& scene, int runLength) override;
   bool tutorialTimeStopTouch(GameScene& scene) override;
-  void tutorialTimeStop(GameScene& scene) override;
+  bool tutorialTimeStop(GameScene& scene) override;
 
   // ---- TutorialHost ----
   void tutorialPlayMusic() override;

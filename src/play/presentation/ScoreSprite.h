@@ -14,6 +14,9 @@ class ScoreSprite : public Node {
   static constexpr float kPlainLifetime = 0.8f;
   static constexpr float kBadgeLifetime = 1.2f;
   static constexpr int kBadgeCount = 5;  // runs from this length on show the badge
+  // On the heads-up layer: over the time-over layer (added earlier at the same z), so the score of
+  // a run cut off by time over stays readable.
+  static constexpr int kZOrder = 1;
 
   // `point` in the coordinates of the layer it is added to.
   static ScoreSprite* create(Vec2 point, int score, int count);

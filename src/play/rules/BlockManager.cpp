@@ -68,7 +68,8 @@ BoardPoint BlockManager::getBlockPos(int cell) {
 }
 
 int BlockManager::blockTypeRandomGet(int blockCount) {
-  const int k = blockCount < 1 ? 5 : blockCount;
+  constexpr int kKinds = 5;
+  const int k = blockCount < 1 || blockCount > kKinds ? kKinds : blockCount;
   return static_cast<int>(lrand48() % k) + 1;
 }
 

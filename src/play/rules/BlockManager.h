@@ -32,8 +32,9 @@ constexpr int kPatternCount = 5;
 struct BlockManager {
   // Centre of a cell in board coordinates.
   static BoardPoint getBlockPos(int cell);
-  // A random kind 1..blockCount: lrand48() % blockCount + 1. A count below 1 (the setting not yet
-  // written) counts as 5.
+  // A random kind 1..blockCount: lrand48() % blockCount + 1. A count outside 1..5 (the setting not
+  // yet written, or a damaged or edited settings file) counts as 5: there are only five kinds to
+  // draw, and a kind above them has no picture and never forms a run.
   static int blockTypeRandomGet(int blockCount);
 
   // Start pattern p (0..4) as a table of slot numbers, or the scripted tutorial board of play count

@@ -569,6 +569,9 @@ bool RulesCore::lastBoom() {
     if (!b || !b->isSpecial || b->isTriggered) continue;
     b->isTriggered = true;
     b->isLastChain = true;
+    // A bomb the finale sets off by itself is a turn of its own: a last-dash run that went
+    // through no bomb left its length behind, and it must not count here.
+    lastRunLength = 0;
     beginScoringTurn(BlockRun{});
     startSpecialBoom(*b);
     return true;

@@ -19,7 +19,7 @@ namespace bz::rules {
 // What the scene passes in for one game: settings and the items in play. The core never reads
 // the persisted settings itself.
 struct RulesConfig {
-  int blockCount = 5;         // "blockcnt"; below 1 counts as 5
+  int blockCount = 5;         // "blockcnt"; outside 1..5 counts as 5
   bool patternItem = false;   // start from one of the five start patterns
   bool doubleStart = false;   // multiplier level starts at 1 (x2)
   bool crossBomb = false;     // every earned bomb is a cross bomb

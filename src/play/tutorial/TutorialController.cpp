@@ -467,15 +467,6 @@ void TutorialController::endByTouch() {
   host_.tutorialLeave(step != kBonusTimeMessageStep && step != kMultiplierMessageStep);
 }
 
-bool TutorialController::maybeStartBonusTimeMessage(int playCount, bool inPlay, bool inTutorialState) {
-  if (playCount <= 3 || inTutorialState || !inPlay) return false;
-  if (persistedInt("timestoptutorial") != 0) return false;
-  persistedSetInt("timestoptutorial", 1);
-  persistedFlush();
-  tutorialTypeSet(kBonusTimeMessageStep);
-  return true;
-}
-
 bool TutorialController::maybeStartMultiplierMessage(bool inPlay, bool inTutorialState) {
   if (inTutorialState || !inPlay) return false;
   if (persistedInt("multipeblocktutorial") != 0) return false;

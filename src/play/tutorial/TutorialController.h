@@ -112,10 +112,8 @@ class TutorialController {
   bool tutorialTouchEnded(int runLength);
 
   // ---- the one-time messages ----
-  // The back board is full. Shows the bonus-time message (step 15) once per device from the fifth
-  // game on; not while the scene is still being built or in ready (`inPlay` false), and not in
-  // tutorial state — then the message waits for the next full board. True: enter tutorial state.
-  bool maybeStartBonusTimeMessage(int playCount, bool inPlay, bool inTutorialState);
+  // (The bonus-time message, step 15, is decided by the back board when it fills; the scene then
+  // sets the step with tutorialTypeSet.)
   // A refill placed a multiplier block: the multiplier message (step 16) once per device.
   bool maybeStartMultiplierMessage(bool inPlay, bool inTutorialState);
 

@@ -1,5 +1,7 @@
 // The hub's lists: this week's friends, the offline characters, last week's result page, and the
 // touches on the list rows.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -47,6 +49,15 @@ constexpr int kSendLifeReady = kRemainLifeSendNow;
 bool isPlayer(const char* id) { return id && std::strcmp(id, appInfo.social_id) == 0; }
 
 size_t rankingCount(const bz::Array* list) { return list ? list->count() : 0; }
+
+// A position as whole units for the row arithmetic. A drag far off the screen can carry the list
+// to any float (even past int's range, or to NaN), where a plain cast is undefined; the row test
+// only needs to know such a place is beyond every row, so it is kept within +-1e8.
+int rowCoordinate(float v) {
+  constexpr float kFar = 1e8f;
+  if (std::isnan(v)) return 0;
+  return static_cast<int>(std::clamp(v, -kFar, kFar));
+}
 
 }  // namespace
 
@@ -266,8 +277,8 @@ bool RankingScene::touchBeganAt(bz::Vec2 p) {
   if (!view.containsPoint(q)) return false;
   scrollLayer->touchBegan(p);
 
-  const int contentTop = static_cast<int>(scrollLayer->content->getPositionY());
-  const int inView = static_cast<int>(q.y) - static_cast<int>(scrollLayer->getPositionY());
+  const int contentTop = rowCoordinate(scrollLayer->content->getPositionY());
+  const int inView = rowCoordinate(q.y) - rowCoordinate(scrollLayer->getPositionY());
   const int d = contentTop - inView;
 
   if (appInfo.isOfflinePlay) {

@@ -539,7 +539,8 @@ void RankingScene::callfunc_network(int packetType, int state) {
       if (state == 0) popupCommonAdd(this, POPUP_COMMON_TEXT, getText(kTextPurchaseDone), POPUP_Z);
       break;
     case PacketType_buyLifeShop:
-      popupCommonAdd(this, POPUP_COMMON_TEXT, getText(kTextPurchaseDone), POPUP_Z);
+      // A refused purchase is not a success (the answer's figures already show what happened).
+      if (state == 0) popupCommonAdd(this, POPUP_COMMON_TEXT, getText(kTextPurchaseDone), POPUP_Z);
       break;
     case PacketType_record:
       if (Popup_Record* popup = Popup_Record::create()) addChild(popup, POPUP_Z);
@@ -577,7 +578,7 @@ void RankingScene::update(float dt) {
   if (loadingComplete()) {
     if (!bgmStarted) {
       bgmStarted = true;
-      playSound(persistedInt("bgm") + 1);
+      playSound(menuMusicSoundId());
     }
     heartSpriteSet(dt);
     coinSpriteSet();

@@ -300,7 +300,7 @@ void ShopResultScene::buttonClickResult(bz::Ref* sender) {
         if (rankImproved()) {
           setState(SHOP_VIEW_RANK_UP);
         } else {
-          playSound(persistedInt("bgm") + 1);
+          playSound(menuMusicSoundId());
           setState(SHOP_VIEW_SHOP);
         }
       } else {

@@ -490,6 +490,7 @@ void ShopResultScene::gameStartCallback() {
   persistedSetInt("gametype", 1);
   persistedSetInt("blockcnt", 5);
   persistedSetInt("blockWidthCnt", 6);
+  persistedSetInt("tutorial", 1);  // kept for the settings file's readers; the game reads "playcnt"
   persistedFlush();
   playSoundStopBgm();
   bz::log("wobbletLackCheck 0");

@@ -102,14 +102,14 @@ TEST(HeadlessRunner, ADraggedRunScoresAndTheSeedFixesTheBoard) {
   EXPECT_NE(board(other.text), b);
 }
 
-TEST(HeadlessRunner, StartsOfflineOnTheHubOnlineOnTheTitleAndWithPlayInAGame) {
+TEST(HeadlessRunner, StartsOnlineOnTheTitleOfflineOnTheHubAndWithPlayInAGame) {
   struct Case {
     const char* args;
     const char* scene;
     int offline;
   };
   // Nothing listens on port 1: the online start still comes up on the title.
-  for (const Case& c : {Case{"", "scene hub", 1}, Case{"--server https://127.0.0.1:1", "scene title", 0},
+  for (const Case& c : {Case{"--offline", "scene hub", 1}, Case{"--server https://127.0.0.1:1", "scene title", 0},
                         Case{"--play --server https://127.0.0.1:1", "scene play", 1}}) {
     SCOPED_TRACE(c.args);
     Output o = headless("frames 30\ndump state\n", std::string("--seed 3 --no-tutorial ") + c.args);
@@ -119,18 +119,19 @@ TEST(HeadlessRunner, StartsOfflineOnTheHubOnlineOnTheTitleAndWithPlayInAGame) {
       EXPECT_EQ(o.text.find("net: "), std::string::npos) << "offline play asks no server:\n" << o.text;
     }
   }
-  Output hub = headless("frames 30\ndump state\n", "--seed 3");
+  Output hub = headless("frames 30\ndump state\n", "--seed 3 --offline");
   EXPECT_EQ(field(hub.text, "offline"), 1) << hub.text;
   EXPECT_EQ(field(hub.text, "playerRow"), 8) << "a new player ranks below the seven characters:\n" << hub.text;
 }
 
 TEST(HeadlessRunner, ScriptErrorsAndBadOptionsAreReportedNotFatal) {
-  Output o = headless("frames 1\nwobble\ndump state\n", "--seed 1");
+  Output o = headless("frames 1\nwobble\ndump state\n", "--seed 1 --offline");
   EXPECT_EQ(o.status, 3) << o.text;
   EXPECT_NE(o.text.find("script.txt:2: unknown command 'wobble'"), std::string::npos) << o.text;
   EXPECT_NE(o.text.find("scene "), std::string::npos) << "the line after the bad one still ran:\n" << o.text;
 
-  for (const char* args : {"--seed x --bot", "--frobnicate", "", "--server http://plain --script -"}) {
+  for (const char* args : {"--seed x --bot", "--frobnicate", "", "--server http://plain --script -",
+                           "--offline --server https://127.0.0.1:1 --script -"}) {
     Output bad = runCommand(kEnv + BRIMZO_HEADLESS_BIN + " " + args + " </dev/null");
     EXPECT_NE(bad.status, 0) << args;
     EXPECT_NE(bad.text.find("brimzo-headless:"), std::string::npos) << args << ": " << bad.text;
@@ -241,7 +242,7 @@ TEST(DesktopRunner, AScriptWalksTheGameAndSavesScreensOnTheWay) {
   // The first start: the log-in prompt over the hub; then the hub with it closed.
   std::ofstream(dir + "/script.txt") << "frames 60\nscreenshot " << dir << "/prompt.png\ntap 292 355\nframes 40\n"
                                      << "dump state\nscreenshot " << dir << "/hub.png\nscreenshot\n";
-  Output o = runCommand(kEnv + "SDL_VIDEODRIVER=offscreen " + BRIMZO_DESKTOP_BIN + " --no-audio --data-dir " + dir +
+  Output o = runCommand(kEnv + "SDL_VIDEODRIVER=offscreen " + BRIMZO_DESKTOP_BIN + " --offline --no-audio --data-dir " + dir +
                         "/data --script " + dir + "/script.txt");
   EXPECT_EQ(o.status, 3) << o.text;  // the last line (no file) is refused; the rest ran
   EXPECT_NE(o.text.find("script.txt:7: screenshot wants one file name"), std::string::npos) << o.text;

@@ -70,6 +70,7 @@ TEST_F(SurfaceRecreationTest, TheGameLooksTheSameAfterItsContextIsMadeAnew) {
   bz::Audio::shared().setBackend(nullptr);
   RunnerSetup setup;
   setup.dataDir = dataDir_;
+  setup.online = false;  // offline play: no development server in this process
   setup.networkState = 0;
   setup.phoneLanguage = 1;
   setup.skipTutorial = true;

@@ -3,13 +3,27 @@
 
 #include <sstream>
 
+#include <filesystem>
+#include <fstream>
+
 #include "apps/common/BotGame.h"
+#include "apps/common/DesktopActivity.h"
 #include "apps/common/RunnerServices.h"
 #include "apps/headless/HeadlessScript.h"
+#include "engine/base/MainThread.h"
+#include "engine/base/Ref.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "engine/input/Touch.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/JavaStandIn.h"
+#include "engine/services/Settings.h"
+#include "src/net/NetHooks.h"
+#include "src/state/AppState.h"
+#include "src/state/Catalogue.h"
 
 namespace {
 
@@ -79,8 +93,22 @@ TEST_F(HeadlessScriptTest, BadLinesAreReportedWithTheirNumberAndSkipped) {
       {"up x y", "two numbers"},
       {"tap inf 3", "two numbers"},
       {"back now", "nothing after"},
-      {"dump", "state, tree or draws"},
-      {"dump everything", "state, tree or draws"},
+      {"dump", "state, player, tree, draws or buttons"},
+      {"dump everything", "state, player, tree, draws or buttons"},
+      {"press", "button tags"},
+      {"press play", "button tags"},
+      {"press 3 until", "button tags"},
+      {"press 3 until hub now", "button tags"},
+      {"press 77", "no button with tag 77 is shown"},
+      {"press 77 78", "no button with tag 77 78 is shown"},
+      {"wait", "net [SECONDS]"},
+      {"wait net 0", "net [SECONDS]"},
+      {"wait net 601", "net [SECONDS]"},
+      {"wait net soon", "net [SECONDS]"},
+      {"wait scene", "scene NAME"},
+      {"wait wall", "wait wall wants"},
+      {"wait wall 0", "wait wall wants"},
+      {"wait scene title 0.5", "not reached in 0.5"},
       {"screenshot", "one file name"},
       {"screenshot a.png b.png", "one file name"},
       {"screenshot a.png", "draws no pixels"},  // only the desktop runner has pixels
@@ -91,9 +119,10 @@ TEST_F(HeadlessScriptTest, BadLinesAreReportedWithTheirNumberAndSkipped) {
     EXPECT_NE(error.find(c.mentions), std::string::npos) << c.line << ": " << error;
   }
   // In a script, the good lines around a bad one still run.
+  long before = script.framesRun();
   EXPECT_EQ(run("frames 1\nfly away\nframes 1\n"), 1);
   EXPECT_EQ(errors.str(), "t:2: unknown command 'fly'\n");
-  EXPECT_EQ(script.framesRun(), 2);
+  EXPECT_EQ(script.framesRun() - before, 2);
 }
 
 TEST_F(HeadlessScriptTest, DumpsTheTreeAndTheDrawList) {
@@ -110,6 +139,138 @@ TEST_F(HeadlessScriptTest, DumpsTheTreeAndTheDrawList) {
             std::string::npos)
       << out.str();
   EXPECT_NE(out.str().find("quads "), std::string::npos);
+}
+
+// Menus as the scenes build them: a popup's menu above the scene's, one hidden item, one disabled menu.
+TEST_F(HeadlessScriptTest, PressTapsTheTopMostShownButtonWithItsTag) {
+  std::vector<std::string> pressed;
+  auto item = [&](const char* name, int tag, bz::Vec2 at) {
+    bz::MenuItem* i = bz::MenuItem::create([&pressed, name](bz::Ref*) { pressed.push_back(name); });
+    i->setContentSize(bz::Size(40, 20));
+    i->setTag(tag);
+    i->setPosition(at);
+    return i;
+  };
+  bz::Menu* scene = bz::Menu::create();
+  scene->setPosition(bz::Vec2(0, 0));
+  scene->addChild(item("scene play", 7, {40, 40}));
+  scene->addChild(item("scene shop", 8, {200, 40}));
+  bz::MenuItem* hidden = item("hidden", 9, {100, 100});
+  hidden->setVisible(false);
+  scene->addChild(hidden);
+  log->addChild(scene);
+  bz::Menu* popup = bz::Menu::create();
+  popup->setPosition(bz::Vec2(0, 0));
+  popup->addChild(item("popup play", 7, {160, 300}));
+  log->addChild(popup);
+
+  EXPECT_EQ(run("frames 1\npress 7\npress 8\npress 9 8 7\ndump buttons\n"), 0) << errors.str();
+  EXPECT_EQ(pressed, (std::vector<std::string>{"popup play", "scene shop", "scene shop"}));
+  EXPECT_NE(out.str().find("press 7 at 160 300"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("button 8 at 200.0 40.0\n"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("button 9 "), std::string::npos) << out.str();
+
+  popup->setEnabled(false);
+  EXPECT_EQ(run("dump buttons\n"), 0);
+  EXPECT_NE(out.str().find("button 7 at 160.0 300.0 off\n"), std::string::npos) << out.str();
+  std::string error;
+  EXPECT_FALSE(script.runLine("press 9", error));
+  // Pressing on until a scene that never comes gives up after ten presses.
+  pressed.clear();
+  EXPECT_FALSE(script.runLine("press 8 until title", error));
+  EXPECT_NE(error.find("not reached after 10 presses"), std::string::npos) << error;
+  EXPECT_EQ(pressed.size(), 10u);
+}
+
+TEST_F(HeadlessScriptTest, WaitingOnAnIdleNetworkTakesOneSecondOfGameTime) {
+  EXPECT_EQ(run("wait net 5\n"), 0) << errors.str();
+  EXPECT_EQ(script.framesRun(), 60);
+}
+
+// The stand-in activity on its own: its answers reach the game through the native entry points at
+// the next drain of the main-thread queue, and its profile survives a restart.
+class DesktopActivityTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = ::testing::TempDir() + "/desktop-activity-" + std::to_string(getpid()) + "/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    bz::Settings::shared().open(dir + "settings.txt");
+    appStateReset();
+    resetNetHooks();
+    netHooks().send = [this](bz::HttpRequest* r) { sent.push_back(r->tag()); };
+    install();
+  }
+  void TearDown() override {
+    resetNetHooks();
+    bz::resetMainThreadQueue();
+    bz::AutoreleasePool::current().drain();  // the requests handed to the stand-in transport
+    bz::setJavaBackend(nullptr);
+    appStateReset();
+    std::filesystem::remove_all(dir);
+  }
+  void install() {
+    standIn = std::make_shared<bz::JavaStandIn>();
+    bz::setJavaBackend(standIn);
+    desktopActivityInstall(standIn, DesktopActivityConfig{dir, {{"1000000000000001", "Ada"}, {"1000000000000002", "Bo"}}});
+    bz::drainMainThreadQueue();
+  }
+  int callInt(const char* method) { return bz::callJava(method, "()I").intValue; }
+  std::string dir;
+  std::shared_ptr<bz::JavaStandIn> standIn;
+  std::vector<std::string> sent;
+};
+
+TEST_F(DesktopActivityTest, ASocialLogInHandsOverThePlayerAndTheFriendsThenAsksForTheAccount) {
+  EXPECT_NE(appInfo.mac_hash[0], '\0');
+  EXPECT_EQ(desktopDeviceHash(dir), appInfo.mac_hash);
+  EXPECT_NE(desktopDeviceHash(dir + "other/"), appInfo.mac_hash);
+  EXPECT_EQ(callInt("isFacebookAlreadyLogin"), 0);
+
+  bz::callJava("facebookLogin", "()V");
+  EXPECT_TRUE(sent.empty());  // nothing happens before the next frame
+  bz::drainMainThreadQueue();
+  DesktopProfile p = desktopActivityProfile();
+  ASSERT_FALSE(p.id.empty());
+  EXPECT_EQ(std::string(appInfo.social_id), p.id);
+  EXPECT_TRUE(appInfo.social_ready);
+  ASSERT_EQ(rankArray->count(), 3u);  // the player, then the two friends
+  EXPECT_EQ(sent, (std::vector<std::string>{"PacketType_fbDataInfo"}));
+  EXPECT_EQ(callInt("isFacebookLogin"), 1);
+
+  // A restart finds the live session and the same account.
+  install();
+  EXPECT_EQ(callInt("isFacebookAlreadyLogin"), 1);
+  EXPECT_EQ(desktopActivityProfile().id, p.id);
+  bz::callJava("facebookLogout", "()V");
+  install();
+  EXPECT_EQ(callInt("isFacebookAlreadyLogin"), 0);
+}
+
+TEST_F(DesktopActivityTest, AGuestLoggingInAsksWhetherTheAccountHasARecordFirst) {
+  bz::callJava("setGuestLogin", "(I)V", {1});
+  install();  // the guest mode is kept across runs too
+  bz::callJava("setGuestLogin", "(I)V", {0});
+  bz::callJava("facebookLogin", "()V");
+  bz::drainMainThreadQueue();
+  EXPECT_EQ(sent, (std::vector<std::string>{"PacketType_fbCheck"}));
+  EXPECT_EQ(std::string(tempFacebookId), desktopActivityProfile().id);
+  EXPECT_EQ(appInfo.social_id[0], '\0');  // the guest stays the player until the restart
+}
+
+TEST_F(DesktopActivityTest, ACoinPurchaseEndsInAReceiptRequestForThatPack) {
+  coinShopList->addObject(InappObject::create("coin_pack_1", 0.99f, 100, 0));
+  coinShopList->addObject(InappObject::create("coin_pack_2", 4.99f, 550, 1));
+  bz::callJava("coinPurchase", "(I)V", {1});
+  bz::callJava("coinPurchase", "(I)V", {6});  // no such pack: nothing is bought
+  bz::drainMainThreadQueue();
+  EXPECT_EQ(sent, (std::vector<std::string>{"PacketType_receipt"}));
+  EXPECT_EQ(std::string(m_receipt).rfind("DEV-RECEIPT:coin_pack_2:", 0), 0u) << m_receipt;
+  EXPECT_EQ(bz::Settings::shared().getStringForKey("product_id", ""), "coin_pack_2");
+  std::string first = m_receipt;
+  bz::callJava("coinPurchase", "(I)V", {1});
+  bz::drainMainThreadQueue();
+  EXPECT_NE(std::string(m_receipt), first);  // every order has its own id
 }
 
 TEST(RunnerSetUp, LanguageFromTheLocale) {

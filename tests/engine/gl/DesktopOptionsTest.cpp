@@ -15,7 +15,8 @@ TEST(DesktopOptions, ReadsEveryOption) {
   std::string error;
   ASSERT_TRUE(parseDesktopOptions({"--screenshot", "out.png", "--frames", "90", "--data-dir", "/tmp/bz",
                                    "--resources", "a", "--resources", "b", "--window", "480x800", "--no-audio", "--play", "--report",
-                                   "--server", "https://127.0.0.1:8443", "--offline", "--no-tutorial"},
+                                   "--server", "https://127.0.0.1:8443", "--server-ca", "ca.pem", "--no-network",
+                                   "--no-tutorial"},
                                   o, error))
       << error;
   EXPECT_EQ(o.screenshotPath, "out.png");
@@ -27,9 +28,18 @@ TEST(DesktopOptions, ReadsEveryOption) {
   EXPECT_TRUE(o.noAudio);
   EXPECT_TRUE(o.play);
   EXPECT_TRUE(o.report);
-  EXPECT_TRUE(o.offline);
+  EXPECT_TRUE(o.noNetwork);
+  EXPECT_FALSE(o.offline);
   EXPECT_TRUE(o.skipTutorial);
   EXPECT_EQ(o.serverBase, "https://127.0.0.1:8443");
+  EXPECT_EQ(o.serverCa, "ca.pem");
+  DesktopOptions offline;
+  ASSERT_TRUE(parseDesktopOptions({"--offline"}, offline, error)) << error;
+  EXPECT_TRUE(offline.offline);
+  // Offline play talks to no server.
+  DesktopOptions both;
+  EXPECT_FALSE(parseDesktopOptions({"--offline", "--server", "https://127.0.0.1:8443"}, both, error));
+  EXPECT_NE(error.find("--offline"), std::string::npos) << error;
   EXPECT_FALSE(o.help);
 }
 
@@ -91,7 +101,7 @@ TEST(DesktopOptions, HelpListsEveryOption) {
   std::string usage = desktopUsage("brimzo");
   for (const char* option :
        {"--help", "--screenshot", "--frames", "--seconds", "--data-dir", "--resources", "--window", "--no-audio",
-        "--play", "--report", "--server", "--offline", "--no-tutorial"}) {
+        "--play", "--report", "--server", "--server-ca", "--offline", "--no-network", "--no-tutorial"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

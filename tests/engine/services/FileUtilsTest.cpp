@@ -61,11 +61,22 @@ TEST(FileUtils, ReadWriteRoundTripAndAtomicReplace) {
   std::string back;
   ASSERT_TRUE(FileUtils::readTextFile(path, back));
   EXPECT_EQ(back, first);
+  // A capped read gives the file's first bytes.
+  ASSERT_TRUE(FileUtils::readTextFile(path, back, 70000));
+  EXPECT_EQ(back, first.substr(0, 70000));
 
   ASSERT_TRUE(FileUtils::writeFileAtomic(path, "short", 5));
   ASSERT_TRUE(FileUtils::readFile(path, out));
   EXPECT_EQ(std::string(out.begin(), out.end()), "short");
-  EXPECT_FALSE(FileUtils::isFileExist(path + ".tmp"));
+  // With a backup name the replaced file steps aside; nothing temporary stays behind.
+  ASSERT_TRUE(FileUtils::writeFileAtomic(path, "third", 5, path + ".bak"));
+  ASSERT_TRUE(FileUtils::readFile(path + ".bak", out));
+  EXPECT_EQ(std::string(out.begin(), out.end()), "short");
+  ASSERT_TRUE(FileUtils::readFile(path, out));
+  EXPECT_EQ(std::string(out.begin(), out.end()), "third");
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  }
   EXPECT_FALSE(FileUtils::readFile(dir.path(), out));  // a directory does not read as a file
 
   EXPECT_FALSE(FileUtils::writeFileAtomic(dir.file("no/such/dir/x"), "x", 1));

@@ -6,6 +6,7 @@
 #include <map>
 #include <thread>
 
+#include "engine/director/Director.h"
 #include "tests/engine/services/support/LoopbackHttpsServer.h"
 
 namespace bz {
@@ -125,6 +126,23 @@ TEST_F(HttpClientTest, PostBodyAndTagArriveAndTheCompletionRunsOnTheMainThreadIn
   EXPECT_EQ(got[0].body, body);
 }
 
+// What the game relies on: nobody pumps the queue by hand, the Director's frame does.
+TEST_F(HttpClientTest, TheFrameLoopRunsTheCompletions) {
+  server_->start(LoopbackHttpsServer::Mode::Echo);
+  Seen seen;
+  client_.send(makeRequest(HttpRequest::Method::Post, server_->url("/rank"), "data={}", "PacketType_rank", seen));
+  EXPECT_EQ(HttpClient::pendingCountAll(), 1u);
+  auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (seen.calls == 0 && std::chrono::steady_clock::now() < deadline) {
+    Director::getInstance()->mainLoop(1.0f / 60);
+    std::this_thread::sleep_for(2ms);
+  }
+  EXPECT_EQ(seen.calls, 1);
+  EXPECT_EQ(seen.status, 200);
+  EXPECT_EQ(HttpClient::pendingCountAll(), 0u);
+  Director::getInstance()->reset();
+}
+
 TEST_F(HttpClientTest, SeveralRequestsInFlightEachCompleteOnce) {
   server_->start(LoopbackHttpsServer::Mode::Echo);
   std::map<std::string, Seen> seen;
@@ -177,8 +195,10 @@ TEST_F(HttpClientTest, TransportFailuresReportStatusZero) {
       {"silent server hits the read time-out", true, LoopbackHttpsServer::Mode::Hang, false, "", true},
       {"declared body over the cap", true, LoopbackHttpsServer::Mode::OversizedDeclared, false, "", true},
       {"streamed body over the cap", true, LoopbackHttpsServer::Mode::OversizedChunked, false, "", true},
+      {"trickling server hits the overall limit", true, LoopbackHttpsServer::Mode::Trickle, false, "", true},
   };
   client_.setReadTimeout(300ms);
+  client_.setTotalTimeout(2s);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.serve) server_->start(c.mode, c.untrusted);
@@ -198,6 +218,51 @@ TEST_F(HttpClientTest, TransportFailuresReportStatusZero) {
       server_->stop();
     }
   }
+}
+
+TEST_F(HttpClientTest, ARedirectIsTheAnswerUnlessFollowedAndNeverLeadsFromHttpsToHttp) {
+  server_->start(LoopbackHttpsServer::Mode::RedirectToHttp);
+  Seen kept;
+  client_.send(makeRequest(HttpRequest::Method::Post, server_->url("/receipt"), "data={\"receipt\":1}", "kept", kept));
+  ASSERT_TRUE(runFramesUntil([&] { return kept.calls > 0; }));
+  EXPECT_TRUE(kept.succeeded);
+  EXPECT_EQ(kept.status, 302);
+
+  Seen followed;
+  HttpRequest* r = makeRequest(HttpRequest::Method::Get, server_->url("/picture"), "", "followed", followed);
+  r->setFollowRedirects(true);
+  client_.send(r);
+  ASSERT_TRUE(runFramesUntil([&] { return followed.calls > 0; }));
+  EXPECT_EQ(followed.status, 0);
+  EXPECT_FALSE(followed.succeeded);
+  // Both requests reached the server once each, and nothing went to the plain-http address.
+  EXPECT_EQ(server_->received().size(), 2u);
+  EXPECT_EQ(server_->connectionCount(), 2u);
+}
+
+// A server that drops a kept-alive connection on its next request: libcurl then sends that
+// request again on a new connection, which must never happen to a request that is not replayable.
+TEST_F(HttpClientTest, ARequestThatIsNotReplayableIsSentOnceOnAConnectionOfItsOwn) {
+  server_->start(LoopbackHttpsServer::Mode::KeepAliveThenDrop);
+  auto sendAndWait = [&](const std::string& path, bool replayable) {
+    Seen seen;
+    HttpRequest* r = makeRequest(HttpRequest::Method::Post, server_->url(path), "data={}", path, seen);
+    r->setReplayable(replayable);
+    client_.send(r);
+    EXPECT_TRUE(runFramesUntil([&] { return seen.calls > 0; }));
+    return seen;
+  };
+  auto countOf = [&](const std::string& path) {
+    size_t n = 0;
+    for (const auto& got : server_->received()) n += got.path == path;
+    return n;
+  };
+  EXPECT_EQ(sendAndWait("/rank", true).status, 200);  // leaves a kept-alive connection
+  EXPECT_EQ(sendAndWait("/score", false).status, 200);
+  EXPECT_EQ(countOf("/score"), 1u);
+  // The fixture does show the fault: a replayable request on the kept connection goes out twice.
+  EXPECT_EQ(sendAndWait("/record", true).status, 200);
+  EXPECT_EQ(countOf("/record"), 2u);
 }
 
 TEST_F(HttpClientTest, ShutdownDropsUnfinishedRequestsAndTheClientStartsAgain) {

@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <map>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -76,7 +80,7 @@ TEST(Settings, DefaultsWritesAndRemoval) {
   test::TempDir dir;
   Settings s;
   EXPECT_FALSE(s.open(dir.file("missing.txt")));  // missing file: defaults, quietly
-  EXPECT_FALSE(FileUtils::isFileExist(dir.file("missing.txt.corrupt")));
+  EXPECT_FALSE(FileUtils::isFileExist(dir.file("missing.txt.bak")));
   EXPECT_EQ(s.getIntegerForKey("playcnt"), 0);
   EXPECT_EQ(s.getStringForKey("brimzoID"), "");
   EXPECT_EQ(s.getIntegerForKey("playcnt", 7), 7);
@@ -126,55 +130,220 @@ TEST(Settings, FlushFailureKeepsValuesInMemory) {
   EXPECT_EQ(s.getIntegerForKey("k"), 5);
 }
 
-// Every damaged form loads as defaults, leaves one log line and is kept aside byte for byte.
-TEST(Settings, DamagedFilesLoadAsDefaultsAndAreKeptAside) {
+// The settings of the damage tests: one key per line, in the file's (sorted) order.
+const std::vector<std::pair<std::string, std::string>> kDamageValues = {
+    {"brimzoID", "guest-77"}, {"count", "12345"}, {"highscore", "1722060"}, {"k3", "third"},
+    {"name", "value with spaces"}, {"socialID", "1001"},
+};
+
+void writeValues(const std::string& path, const std::string& suffix) {
+  Settings s;
+  s.open(path);
+  for (const auto& [k, v] : kDamageValues) s.setStringForKey(k, v + suffix);
+  ASSERT_TRUE(s.flush());
+}
+
+// Keys whose line in `text` holds a byte of [from, to).
+std::set<std::string> keysOnLines(const std::string& text, size_t from, size_t to) {
+  std::set<std::string> keys;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t nl = text.find('\n', start);
+    size_t end = nl == std::string::npos ? text.size() : nl + 1;
+    if (from < end && to > start) {
+      const std::string line = text.substr(start, end - start);
+      for (const auto& [k, v] : kDamageValues) {
+        if (line.rfind("s " + k + " ", 0) == 0) keys.insert(k);
+      }
+    }
+    start = end;
+  }
+  return keys;
+}
+
+// One damaged byte anywhere in the file (no backup yet) costs the lines it touches and no more:
+// every other setting, the account ids and the high score among them, still loads.
+TEST(Settings, ADamagedByteLosesOnlyItsLine) {
   test::TempDir dir;
   const std::string path = dir.file("settings.txt");
-  {
-    Settings s;
-    s.open(path);
-    s.setStringForKey("name", "value with spaces");
-    s.setIntegerForKey("count", 12345);
-    s.setStringForKey("k3", "third");
-    ASSERT_TRUE(s.flush());
-  }
+  writeValues(path, "");
   const std::string good = readAll(path);
-  std::vector<std::pair<std::string, std::string>> cases;
-  // Every cut-off point of a valid file, including an empty file.
-  for (size_t n = 0; n < good.size(); ++n) cases.push_back({"prefix " + std::to_string(n), good.substr(0, n)});
-  std::string flipped = good;
-  flipped[good.find("12345")] = '9';  // checksum mismatch
-  cases.push_back({"flipped digit", flipped});
-  cases.push_back({"junk after end", good + "i extra 1\n"});
-  cases.push_back({"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11)});
-  cases.push_back({"wrong version", "brimzo-settings 2\nend 0 0\n"});
-  std::string badInt = good;
-  badInt.replace(good.find("12345"), 5, "1e999");
-  cases.push_back({"bad integer", badInt});
-
-  for (const auto& [label, bytes] : cases) {
-    SCOPED_TRACE(label);
-    std::filesystem::remove(path + ".corrupt");
-    writeRaw(path, bytes);
-    LogCapture log;
-    Settings s;
-    EXPECT_FALSE(s.open(path));
-    EXPECT_FALSE(s.hasKey("name"));
-    EXPECT_FALSE(s.hasKey("count"));
-    EXPECT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(readAll(path + ".corrupt"), bytes);
-    EXPECT_FALSE(FileUtils::isFileExist(path));
-    // The next flush starts a fresh, loadable file.
-    s.setIntegerForKey("fresh", 1);
-    ASSERT_TRUE(s.flush());
-    Settings back;
-    EXPECT_TRUE(back.open(path));
-    EXPECT_EQ(back.getIntegerForKey("fresh"), 1);
+  for (size_t at = 0; at < good.size(); ++at) {
+    for (unsigned char flip : {0x01, 0x20}) {
+      std::string bad = good;
+      bad[at] = static_cast<char>(bad[at] ^ flip);
+      writeRaw(path, bad);
+      // A byte that turned into a newline or stopped being one touches its neighbour line too.
+      const std::set<std::string> touched = keysOnLines(good, at, at + 2);
+      LogCapture log;
+      Settings s;
+      s.open(path);
+      for (const auto& [k, v] : kDamageValues) {
+        if (touched.count(k)) continue;
+        ASSERT_EQ(s.getStringForKey(k), v) << "byte " << at << " flip " << int(flip) << " key " << k;
+      }
+      // A touched line is lost, never read as a wrong value.
+      for (const auto& [k, v] : kDamageValues) {
+        if (touched.count(k) && s.hasKey(k)) {
+          ASSERT_EQ(s.getStringForKey(k), v) << "byte " << at << " key " << k;
+        }
+      }
+    }
   }
 }
 
-// A child process flushes generation after generation; it is killed at random moments. Whatever
-// the moment, the file on disk is one whole generation: it loads, and every key agrees.
+// Damage with the backup of the previous flush beside it: a lost line comes back with its previous
+// value; with both files damaged every line that still reads in either is kept; cut-off files keep
+// their whole lines; and salvaging never lets the damaged file push the good backup out.
+TEST(Settings, DamagedFilesFallBackToTheBackupAndKeepWhatReads) {
+  test::TempDir dir;
+  const std::string path = dir.file("settings.txt");
+  const std::string bak = path + ".bak";
+  writeValues(path, "-old");
+  writeValues(path, "-new");
+  const std::string good = readAll(path);
+  const std::string goodBackup = readAll(bak);
+  ASSERT_NE(goodBackup.find("-old"), std::string::npos) << "the flush kept the previous file";
+  {
+    Settings s;
+    EXPECT_TRUE(s.open(path));
+    EXPECT_EQ(s.getStringForKey("count"), "12345-new");
+  }
+  auto damage = [](std::string text, const std::string& key) {
+    const size_t at = text.find("s " + key + " ");
+    text[at + 3] = static_cast<char>(text[at + 3] ^ 0x04);
+    return text;
+  };
+  const struct {
+    const char* label;
+    std::string main;    // "" : missing
+    std::string backup;  // "" : missing
+    std::map<std::string, std::string> expect;  // by key: the suffix loaded, "none" for lost
+    bool whole;
+  } cases[] = {
+      {"main damaged", damage(good, "count"), goodBackup, {{"count", "-old"}}, false},
+      {"both damaged", damage(good, "count"), damage(goodBackup, "name"), {{"count", "-old"}}, false},
+      {"both damaged on one key", damage(good, "name"), damage(goodBackup, "name"), {{"name", "none"}}, false},
+      {"main missing (stopped between the renames)", "", goodBackup, {{"*", "-old"}}, true},
+      {"main cut in its middle, no backup", good.substr(0, good.find("s k3 ")), "",
+       {{"k3", "none"}, {"name", "none"}, {"socialID", "none"}}, false},
+      {"main cut in its middle", good.substr(0, good.find("s k3 ") + 4), goodBackup,
+       {{"k3", "-old"}, {"name", "-old"}, {"socialID", "-old"}}, false},
+      {"garbage over a good backup", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11), goodBackup, {{"*", "-old"}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove(path);
+    std::filesystem::remove(bak);
+    if (!c.main.empty()) writeRaw(path, c.main);
+    if (!c.backup.empty()) writeRaw(bak, c.backup);
+    LogCapture log;
+    Settings s;
+    EXPECT_EQ(s.open(path), c.whole);
+    EXPECT_EQ(log.lines.size(), c.whole ? 0u : 1u);
+    for (const auto& [k, v] : kDamageValues) {
+      std::string suffix = "-new";
+      if (c.expect.count("*")) suffix = c.expect.at("*");
+      if (c.expect.count(k)) suffix = c.expect.at(k);
+      if (suffix == "none") {
+        EXPECT_FALSE(s.hasKey(k)) << k;
+      } else {
+        EXPECT_EQ(s.getStringForKey(k), v + suffix) << k;
+      }
+    }
+    // The next flush writes a whole file; a damaged one is not made the backup.
+    const std::string backupBefore = readAll(bak);
+    ASSERT_TRUE(s.flush());
+    if (!c.main.empty()) {
+      EXPECT_EQ(readAll(bak), backupBefore);
+    }
+    Settings back;
+    EXPECT_TRUE(back.open(path));
+  }
+}
+
+TEST(Settings, OnlyTheFirstMebibyteIsRead) {
+  test::TempDir dir;
+  const std::string path = dir.file("settings.txt");
+  writeValues(path, "");
+  std::string text = readAll(path);
+  text.insert(text.find("end "), std::string(3u << 20, 'x') + "\n");
+  writeRaw(path, text);
+  LogCapture log;
+  Settings s;
+  EXPECT_FALSE(s.open(path));
+  EXPECT_EQ(s.getStringForKey("socialID"), "1001");  // the lines before the flood still read
+}
+
+// Files written by the first version (records without their line check) still load.
+TEST(Settings, VersionOneFilesStillLoad) {
+  test::TempDir dir;
+  const std::string path = dir.file("settings.txt");
+  std::string text = "brimzo-settings 1\ni count 12345\ns name a%20b\n";
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  char trailer[64];
+  std::snprintf(trailer, sizeof trailer, "end 2 %016llx\n", static_cast<unsigned long long>(h));
+  writeRaw(path, text + trailer);
+  Settings s;
+  EXPECT_TRUE(s.open(path));
+  EXPECT_EQ(s.getIntegerForKey("count"), 12345);
+  EXPECT_EQ(s.getStringForKey("name"), "a b");
+}
+
+// Two running copies of the game flushing the same file: each write has a temporary file of its
+// own, so no save fails and the file stays whole.
+TEST(Settings, TwoProcessesFlushingTheSameFileBothSucceed) {
+  test::TempDir dir;
+  const std::string path = dir.file("settings.txt");
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = ::fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
+      Settings s;
+      s.open(path);
+      int failures = 0;
+      for (int i = 0; i < 150; ++i) {
+        s.setIntegerForKey("writer" + std::to_string(c), i);
+        if (!s.flush()) ++failures;
+      }
+      ::_exit(failures > 255 ? 255 : failures);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed flushes";
+  }
+  Settings s;
+  EXPECT_TRUE(s.open(path));
+}
+
+// Temporary files of writers that were killed go at the next open; a running writer's stay.
+TEST(Settings, OpeningRemovesTemporariesOfWritersThatAreGone) {
+  test::TempDir dir;
+  const std::string path = dir.file("settings.txt");
+  pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string stale = path + ".tmp." + std::to_string(gone) + ".3";
+  const std::string running = path + ".tmp." + std::to_string(::getppid()) + ".1";
+  const std::string other = dir.file("other.txt.tmp." + std::to_string(gone) + ".1");
+  for (const std::string& f : {stale, running, other}) writeRaw(f, "partial");
+  Settings s;
+  s.open(path);
+  EXPECT_FALSE(FileUtils::isFileExist(stale));
+  EXPECT_TRUE(FileUtils::isFileExist(running));
+  EXPECT_TRUE(FileUtils::isFileExist(other));
+}
+
+// A child process flushes generation after generation and reports each finished flush through a
+// pipe; it is killed after a random (seeded) delay. Whatever the moment, the settings that load are
+// one whole generation, the last one reported or the one being written, every key agrees, the
+// backup beside them is whole, and the killed writer's temporary file is gone after the open.
 TEST(Settings, FlushKilledAtRandomPointsNeverLeavesAMix) {
   test::TempDir dir;
   const std::string path = dir.file("settings.txt");
@@ -184,6 +353,13 @@ TEST(Settings, FlushKilledAtRandomPointsNeverLeavesAMix) {
       s.setIntegerForKey("int" + std::to_string(k), gen);
       s.setStringForKey("str" + std::to_string(k), "generation " + std::to_string(gen));
     }
+  };
+  auto sameGeneration = [](const Settings& s, int gen) {
+    for (int k = 0; k < kKeys; ++k) {
+      if (s.getIntegerForKey("int" + std::to_string(k), -1) != gen) return false;
+      if (s.getStringForKey("str" + std::to_string(k)) != "generation " + std::to_string(gen)) return false;
+    }
+    return true;
   };
   {
     Settings s;
@@ -196,45 +372,65 @@ TEST(Settings, FlushKilledAtRandomPointsNeverLeavesAMix) {
   std::uniform_int_distribution<int> delayMicros(0, 3000);
   int lastGen = 0;
   int distinctGenerations = 0;
+  int betweenRenames = 0;
+  int backupsChecked = 0;
   for (int round = 0; round < 300; ++round) {
-    int base = (round + 1) * 1000000;
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
+    SCOPED_TRACE(round);
+    const int base = (round + 1) * 1000000;
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      ::close(report[0]);
       Settings s;
       s.open(path);
-      // Tell the parent the flushing starts now, so its random delay falls among the flushes
-      // however slow the start-up of the child is (sanitizers).
+      // The first byte says the flushing starts now, so the parent's delay falls among the
+      // flushes however slow the child's start is (sanitizers); then one int per finished flush.
       char go = 1;
-      if (::write(ready[1], &go, 1) != 1) ::_exit(1);
+      if (::write(report[1], &go, 1) != 1) ::_exit(1);
       for (int gen = base;; ++gen) {
         writeGeneration(s, gen);
-        s.flush();
+        if (s.flush() && ::write(report[1], &gen, sizeof gen) != sizeof gen) ::_exit(1);
       }
     }
-    ::close(ready[1]);
+    ::close(report[1]);
     char go = 0;
-    ASSERT_EQ(::read(ready[0], &go, 1), 1);
-    ::close(ready[0]);
+    ASSERT_EQ(::read(report[0], &go, 1), 1);
     ::usleep(static_cast<useconds_t>(delayMicros(rng)));
     ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    int reported = lastGen;
+    int gen = 0;
+    while (::read(report[0], &gen, sizeof gen) == sizeof gen) reported = gen;
+    ::close(report[0]);
 
+    const bool mainThere = FileUtils::isFileExist(path);
+    betweenRenames += mainThere ? 0 : 1;
     Settings s;
-    ASSERT_TRUE(s.open(path)) << "round " << round;
-    int gen = s.getIntegerForKey("int0");
-    for (int k = 0; k < kKeys; ++k) {
-      ASSERT_EQ(s.getIntegerForKey("int" + std::to_string(k)), gen) << "round " << round;
-      ASSERT_EQ(s.getStringForKey("str" + std::to_string(k)), "generation " + std::to_string(gen));
+    ASSERT_TRUE(s.open(path));
+    gen = s.getIntegerForKey("int0");
+    // The last finished flush, or the next one when the kill came after its rename.
+    const int next = reported == lastGen ? base : reported + 1;
+    ASSERT_TRUE(gen == reported || gen == next) << gen << " after " << reported;
+    ASSERT_TRUE(sameGeneration(s, gen));
+    if (mainThere && FileUtils::isFileExist(path + ".bak")) {  // none before the first replace
+      ++backupsChecked;
+      Settings backup;
+      ASSERT_TRUE(backup.open(path + ".bak"));
+      ASSERT_LT(backup.getIntegerForKey("int0"), gen);
+      ASSERT_TRUE(sameGeneration(backup, backup.getIntegerForKey("int0")));
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      ASSERT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << entry.path();
     }
     if (gen != lastGen) ++distinctGenerations;
     lastGen = gen;
   }
   // The kills must have landed while flushes were happening, not only before the first one.
   EXPECT_GT(distinctGenerations, 10);
+  EXPECT_GT(backupsChecked, 150);
+  std::printf("kills between the two renames of a flush: %d of 300\n", betweenRenames);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -22,8 +23,8 @@ TEST_F(BlockManagerTest, RandomKindsStayWithinTheCount) {
   EXPECT_EQ(two, (std::set<int>{1, 2}));
 }
 
-TEST_F(BlockManagerTest, UnwrittenBlockCountCountsAsFive) {
-  for (int count : {0, -3}) {
+TEST_F(BlockManagerTest, UnwrittenOrOutOfRangeBlockCountCountsAsFive) {
+  for (int count : {0, -3, 6, 715, 1000, INT_MAX}) {
     srand48(11);
     std::set<int> kinds;
     for (int i = 0; i < 2000; ++i) kinds.insert(BlockManager::blockTypeRandomGet(count));
@@ -105,6 +106,36 @@ int matchingPattern(const BlockList& list) {
     if (ok && static_cast<int>(distinct.size()) == used) return p;
   }
   return -1;
+}
+
+// The random ranges of a game's start: a plain start is a pattern board exactly when its first
+// draw mod 100 is 0..3 (a 4 % chance), and the multiplier threshold covers 40..69, both ends
+// included and nothing outside.
+TEST_F(BlockManagerTest, StartRangesPatternChanceAndMultiplierThreshold) {
+  int patterns = 0;
+  for (long seed = 1; seed <= 3000; ++seed) {
+    srand48(seed);
+    const bool chance = lrand48() % 100 <= 3;
+    srand48(seed);
+    BlockList list;
+    BlockManager::initBlocks(list, startOptions(false, 5, false), nullptr);
+    ASSERT_EQ(matchingPattern(list) >= 0, chance) << "seed " << seed;
+    patterns += chance;
+  }
+  EXPECT_NEAR(patterns, 120, 30);  // 4 % of 3000
+
+  std::set<int> thresholds;
+  RecordingHost host;
+  ManualScheduler sched;
+  RulesCore core(host, sched);
+  for (long seed = 1; seed <= 3000; ++seed) {
+    srand48(seed);
+    core.newGame(RulesConfig{});
+    thresholds.insert(core.multipleThreshold);
+  }
+  EXPECT_EQ(thresholds.size(), 30u);
+  EXPECT_EQ(*thresholds.begin(), 40);
+  EXPECT_EQ(*thresholds.rbegin(), 69);
 }
 
 TEST_F(BlockManagerTest, PatternUsesFiveDistinctKindsForItsSlots) {

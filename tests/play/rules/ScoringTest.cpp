@@ -195,6 +195,25 @@ TEST_F(ScoringTest, FinaleSetsOffBombsHighestFirstEachAsAFreshTurn) {
   EXPECT_TRUE(core.isLastBoomFinished);
 }
 
+TEST_F(ScoringTest, AFinaleBombAfterABomblessLastRunCountsOnlyItsOwnBlocks) {
+  core.isLastDash = true;
+  layBomb(35, 1);
+  releaseRun({0, 1, 2});  // the last dash's run, through no bomb
+  EXPECT_EQ(core.lastRunLength, 3);
+  core.isFinale = true;
+  sched.runAll();
+  settle();
+  const int before = score();
+  EXPECT_TRUE(core.lastBoom());
+  sched.runAll();
+  // Corner square: itself and 3 neighbours, t = 4 (not 4 + 3), rate 100.
+  const auto p = popups(PopupKind::Bomb);
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0].b, 400);
+  EXPECT_EQ(p[0].c, 4);
+  EXPECT_EQ(score() - before, 400);
+}
+
 TEST_F(ScoringTest, AFinaleBombAloneStillPaysFifty) {
   core.isLastDash = core.isFinale = true;
   layBomb(14, 3);  // a colour bomb of a kind no other block has: t = 1

@@ -3,6 +3,8 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "engine/director/Director.h"
 #include "engine/scene/LayerColor.h"
@@ -103,6 +105,84 @@ TEST_F(GameSceneTest, BotPlaysAWholeGameFromReadyToTheScoreRequest) {
   EXPECT_NE(fixture.findByTag<FakeSceneLayer>(SCENE_TAG_SHOP_RESULT), nullptr);
 }
 
+// The game's moments, measured in frames through one game: the lead-in's sound, "go" and the
+// symbol's end, play, the hurry threshold, time over, the dash counter, the finale's gap between
+// multiplier pops and the end timer. Each row is the time since the row it names.
+TEST_F(GameSceneTest, TheGameFlowKeepsItsTimings) {
+  persistedSetInt("backonoff", 1);
+  GameScene* g = start();
+  const int first = frameNow();
+  std::map<std::string, int> at;  // moment -> frame
+  auto mark = [&](const std::string& what, bool happened) {
+    if (happened && !at.count(what)) at[what] = frameNow() - first;
+  };
+  auto symbolsOnHud = [&] {
+    int n = 0;
+    for (bz::Node* child : g->hud()->getChildren()) n += child->getZOrder() == 3 ? 1 : 0;
+    return n;
+  };
+  auto multiPops = [&] {
+    int n = 0;
+    for (const std::string& call : audio->calls()) n += call.find("multi.ogg") != std::string::npos ? 1 : 0;
+    return n;
+  };
+  int maxSymbols = 0;
+  bool finaleSet = false;
+  for (int i = 0; i < 6000 && !g->isLevelCalcDone; ++i) {
+    fixture.step();
+    maxSymbols = std::max(maxSymbols, symbolsOnHud());
+    mark("ready sound", audioPlayed("ready.ogg"));
+    mark("go sound", audioPlayed("go.ogg"));
+    mark("symbol gone", at.count("ready sound") && symbolsOnHud() == 0);
+    mark("play", g->gameState == GAME_STATE_PLAY);
+    if (at.count("play") && !at.count("clock set")) {
+      g->gameTime = 10.5f;  // half a second above the hurry threshold
+      mark("clock set", true);
+    }
+    mark("hurry", g->isHurry && audioPlayed("bgm_warning.ogg"));
+    mark("time over", g->gameState == GAME_STATE_TIME_OVER);
+    mark("last dash", g->gameState == GAME_STATE_LAST_DASH);
+    mark("counter", g->isLastDashCounterShown);
+    if (at.count("counter") && !finaleSet && g->rules().blockIsAllStop() && !g->rules().isRefillPending &&
+        g->scheduler().pending() == 0) {
+      // As if the last run had been made and refilled, with two multiplier blocks left.
+      for (BlockObject& b : g->rules().blocks) {
+        b.isSpecial = b.isMultiple = false;
+        b.multipleLabel = 0;
+      }
+      bz::rules::BlockManager::getBlockWithBlockNum(g->rules().blocks, 5)->multipleBlockGen(2);
+      bz::rules::BlockManager::getBlockWithBlockNum(g->rules().blocks, 20)->multipleBlockGen(2);
+      g->isLastDashOver = true;
+      g->rules().isFinale = g->rules().isFinaleStep = g->rules().isRefillDone = true;
+      finaleSet = true;
+    }
+    mark("first pop", multiPops() >= 1);
+    mark("second pop", multiPops() >= 2);
+    mark("bombs done", g->rules().isLastBoomFinished && !g->rules().isRefillPending);
+  }
+  mark("stored", g->isLevelCalcDone);
+  EXPECT_EQ(maxSymbols, 1) << "the lead-in symbol on the heads-up layer";
+
+  const struct {
+    const char* moment;
+    const char* since;  // "" : the first frame
+    float seconds;
+  } timeline[] = {
+      {"ready sound", "", 0.5f},          {"go sound", "ready sound", 1.f},
+      {"symbol gone", "ready sound", 2.f}, {"play", "", 2.f},
+      {"hurry", "clock set", 0.5f},       {"time over", "clock set", 10.5f},
+      {"last dash", "time over", 1.5f},   {"counter", "last dash", 1.4f},
+      {"second pop", "first pop", 0.4f},  {"stored", "bombs done", 1.5f},
+  };
+  for (const auto& row : timeline) {
+    SCOPED_TRACE(row.moment);
+    ASSERT_TRUE(at.count(row.moment));
+    const int from = row.since[0] ? at.at(row.since) : 0;
+    ASSERT_TRUE(!row.since[0] || at.count(row.since)) << row.since;
+    EXPECT_NEAR(at.at(row.moment) - from, row.seconds * 60, 1.5) << "frames since " << row.since;
+  }
+}
+
 TEST_F(GameSceneTest, OfflineGameEndsInTheHubWithoutWaiting) {
   appInfo.isOfflinePlay = 1;
   activity->setIntAnswer("getNetworkState", 0);
@@ -114,6 +194,27 @@ TEST_F(GameSceneTest, OfflineGameEndsInTheHubWithoutWaiting) {
   EXPECT_EQ(shopResultInitState, 4);
   fixture.stepSeconds(1.f);
   EXPECT_EQ(appInfo.scene_type, SCENE_KIND_HUB);
+}
+
+// A settings file with "blockcnt" far above five (the runner's direct start does not rewrite it):
+// the board still holds the five kinds, and the last dash finds its run and ends.
+TEST_F(GameSceneTest, ABlockCountAboveFiveInTheSettingsPlaysWithTheFiveKinds) {
+  appInfo.isOfflinePlay = 1;
+  activity->setIntAnswer("getNetworkState", 0);
+  persistedSetInt("blockcnt", 1000);
+  GameScene* g = start();
+  auto kindsInRange = [&] {
+    for (const auto& b : g->rules().blocks) {
+      if (b.kind < 1 || b.kind > 5) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(kindsInRange());
+  toLastDash();
+  ASSERT_TRUE(stepUntil([&] { return botTurn() > 0; }));
+  EXPECT_TRUE(kindsInRange());
+  ASSERT_TRUE(stepUntil([&] { return g->isLevelCalcDone; }));
+  EXPECT_TRUE(kindsInRange());
 }
 
 TEST_F(GameSceneTest, FingerStillDownAtZeroExplodesAndScoresBeforeTimeOver) {

@@ -4,6 +4,7 @@
 
 #include "engine/director/Director.h"
 #include "src/net/NetworkManager.h"
+#include "src/play/Hud.h"
 #include "src/play/presentation/ScenePresentation.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
@@ -70,6 +71,11 @@ class TutorialSceneTest : public GameSceneTest {
     fixture.stepSeconds(0.5f);
     if (game()->gameState == GAME_STATE_PLAY) game()->gameTime = 2.f;
     GameScene* g = game();
+    // The lesson is over: the game's own last seconds get the hurry bar like any game's.
+    fixture.step();
+    if (g->gameState == GAME_STATE_PLAY) {
+      EXPECT_EQ(g->hud()->currentTimeBar(), TIME_BAR_HURRY);
+    }
     for (int i = 0; i < 6000 && !g->isLevelCalcDone; ++i) {
       const int s = g->gameState;
       if (s == GAME_STATE_TUTORIAL && tut().isMessageDone && g->rules().blockIsAllStop()) tapBoard();
@@ -159,6 +165,8 @@ TEST_F(TutorialSceneTest, BonusTimeFromThePauseItemWhileBuildingWaitsForALaterBo
   EXPECT_TRUE(g->backBoard()->isTimeStop);
   EXPECT_EQ(g->gameState, GAME_STATE_READY);
   EXPECT_EQ(persistedInt("timestoptutorial"), 0);
+  // No message on screen, so the banner announces this bonus time.
+  EXPECT_TRUE(g->backBoard()->banner()->isVisible());
   ASSERT_TRUE(stepUntil([&] { return g->gameState == GAME_STATE_PLAY; }));
   fixture.stepSeconds(1.f);
   EXPECT_NE(g->gameState, GAME_STATE_TUTORIAL);

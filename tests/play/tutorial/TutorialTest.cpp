@@ -241,21 +241,13 @@ TEST_F(TutorialTest, BonusTimeLessonShowsAnEmptyBoardThenTheBlocksFallIn) {
   EXPECT_EQ(core->tutorialStep, 0);
 }
 
-TEST_F(TutorialTest, BonusTimeMessageOncePerDeviceAndNeverInTheFirstFourGames) {
+TEST_F(TutorialTest, BonusTimeMessageTakesTouchesOnlyToCloseAndResumesTheClock) {
   startGame(5);
   ASSERT_EQ(scene.state, 1);
-  for (int playCount = 0; playCount <= 3; ++playCount) {
-    EXPECT_FALSE(tutorial->maybeStartBonusTimeMessage(playCount, true, false)) << playCount;
-  }
-  // While the scene is still being built (the five-second-pause item) it waits for a later board.
-  EXPECT_FALSE(tutorial->maybeStartBonusTimeMessage(5, false, false));
-  EXPECT_FALSE(tutorial->maybeStartBonusTimeMessage(5, true, true));
-  EXPECT_EQ(persistedInt("timestoptutorial"), 0);
-
+  // Whether the message is due is the back board's call; here the scene has set its step.
   scene.state = kPlay;
   scene.clock = 23.5f;
-  ASSERT_TRUE(tutorial->maybeStartBonusTimeMessage(5, true, false));
-  EXPECT_EQ(persistedInt("timestoptutorial"), 1);
+  tutorial->tutorialTypeSet(TutorialController::kBonusTimeMessageStep);
   scene.state = kTutorialState;
   tutorial->setTutorialUi();
   EXPECT_EQ(tutorial->tutorialStep(), 15);
@@ -268,8 +260,6 @@ TEST_F(TutorialTest, BonusTimeMessageOncePerDeviceAndNeverInTheFirstFourGames) {
   EXPECT_EQ(tutorial->touchBegan(true, true), TouchVerdict::EndsMessage);
   EXPECT_EQ(scene.leaves, std::vector<bool>{false});  // back to play, the clock where it stood
   EXPECT_EQ(scene.clock, 23.5f);
-
-  EXPECT_FALSE(tutorial->maybeStartBonusTimeMessage(6, true, false));
 }
 
 TEST_F(TutorialTest, MultiplierMessageLightsTheMultiplierBlocksOnce) {

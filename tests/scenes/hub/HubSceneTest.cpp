@@ -1,4 +1,5 @@
 // The hub's lists, pages, menu, touches and answer reactions.
+#include <limits>
 #include <string>
 
 #include "engine/director/Director.h"
@@ -223,6 +224,30 @@ TEST_F(HubTest, TouchesOutsideTheListOrWhileLockedDoNothing) {
   unlock();
   EXPECT_FALSE(h->touchBeganAt(h->listLayer->convertToWorldSpace({275, 400})));
   EXPECT_EQ(javaCalls("sendRequestSendWobblet"), 0);
+}
+
+// A drag that leaves the screen far behind carries the list to positions no int holds; the next
+// touch on the list must still work the rows out without overflowing, and hit none.
+TEST_F(HubTest, ADragFarOffTheScreenLeavesTheRowTestSound) {
+  online();
+  addRanking("f1", 900);
+  RankingScene* h = start();
+  h->rankingReset();
+  unlock();
+  sent.clear();
+  const bz::Vec2 onList = listTouch(200, 30);  // a row, left of the send column
+  for (float far : {1e30f, -1e30f, std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(far);
+    ASSERT_TRUE(fixture.touchDown(onList));
+    fixture.touchMove(onList + bz::Vec2(0, far));
+    fixture.touchUp(onList + bz::Vec2(0, far));
+    // The list is now far away: the same place on the screen holds no row.
+    EXPECT_TRUE(fixture.touchDown(onList + bz::Vec2(75, 0)));
+    fixture.touchUp(onList + bz::Vec2(75, 0));
+    fixture.step(5);
+  }
+  EXPECT_EQ(javaCalls("sendRequestSendWobblet"), 0);
+  EXPECT_TRUE(sentTags().empty());
 }
 
 TEST_F(HubTest, SendLifeAnswerMarksTheFriendsRowAsSent) {
@@ -532,6 +557,7 @@ TEST_F(HubTest, AnswerReactionsOpenTheirPopups) {
       {"receipt", PacketType_receipt, 0, 0, POPUP_COMMON_TEXT, getText(53)},
       {"failed receipt", PacketType_receipt, 1, 0, -1, ""},
       {"wobblet pack", PacketType_buyLifeShop, 0, 0, POPUP_COMMON_TEXT, getText(53)},
+      {"refused wobblet pack", PacketType_buyLifeShop, 2, 0, -1, ""},
       {"free coins", PacketType_fbSocial, 0, 30, POPUP_COMMON_TEXT, "You've received 30 coins."},
       {"no free coins", PacketType_fbSocial, 0, 0, -1, ""},
       {"score", PacketType_score, 0, 0, -1, ""},

@@ -281,6 +281,7 @@ TEST_F(ShopResultTest, PlayLocksTheMenusFliesAWobbletAndThenAsksTheServer) {
   EXPECT_EQ(persistedInt("blockcnt"), 5);
   EXPECT_EQ(persistedInt("gametype"), 1);
   EXPECT_EQ(persistedInt("blockWidthCnt"), 6);
+  EXPECT_EQ(persistedInt("tutorial"), 1);
 
   // The answers as the server sends them: a refused start stays here, an accepted one plays.
   NetworkManager::getInstance()->callbackNetwork(PacketType_setGame, R"({"RESULT":{"state":1}})");

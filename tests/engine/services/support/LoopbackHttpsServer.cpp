@@ -178,39 +178,53 @@ void LoopbackHttpsServer::serve(int fd) {
     return;
   }
 
+  // Reads one whole request (head and Content-Length body) into `r`; false when the peer left.
   std::string data;
-  size_t headerEnd = std::string::npos;
-  size_t contentLength = 0;
-  char buf[16384];
-  while (!stopping_) {
-    if (headerEnd != std::string::npos && data.size() >= headerEnd + 4 + contentLength) break;
-    int n = SSL_read(ssl, buf, sizeof buf);
-    if (n <= 0) {
-      int err = SSL_get_error(ssl, n);
-      if (err == SSL_ERROR_WANT_READ || (err == SSL_ERROR_SYSCALL && errno == EAGAIN)) continue;
-      finish();
-      return;
+  auto readRequest = [&](Received& r) {
+    size_t headerEnd = std::string::npos;
+    size_t contentLength = 0;
+    char buf[16384];
+    while (!stopping_) {
+      if (headerEnd != std::string::npos && data.size() >= headerEnd + 4 + contentLength) break;
+      int n = SSL_read(ssl, buf, sizeof buf);
+      if (n <= 0) {
+        int err = SSL_get_error(ssl, n);
+        if (err == SSL_ERROR_WANT_READ || (err == SSL_ERROR_SYSCALL && errno == EAGAIN)) continue;
+        return false;
+      }
+      data.append(buf, static_cast<size_t>(n));
+      if (headerEnd == std::string::npos && (headerEnd = data.find("\r\n\r\n")) != std::string::npos) {
+        std::string head = data.substr(0, headerEnd);
+        for (auto& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        size_t at = head.find("\r\ncontent-length:");
+        if (at != std::string::npos) contentLength = std::strtoul(head.c_str() + at + 17, nullptr, 10);
+      }
     }
-    data.append(buf, static_cast<size_t>(n));
-    if (headerEnd == std::string::npos && (headerEnd = data.find("\r\n\r\n")) != std::string::npos) {
-      std::string head = data.substr(0, headerEnd);
-      for (auto& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      size_t at = head.find("\r\ncontent-length:");
-      if (at != std::string::npos) contentLength = std::strtoul(head.c_str() + at + 17, nullptr, 10);
-    }
-  }
-  if (stopping_) {
+    if (stopping_) return false;
+    size_t sp1 = data.find(' '), sp2 = data.find(' ', sp1 + 1);
+    r.method = data.substr(0, sp1);
+    r.path = data.substr(sp1 + 1, sp2 - sp1 - 1);
+    r.body = data.substr(headerEnd + 4, contentLength);
+    data.erase(0, headerEnd + 4 + contentLength);
+    std::lock_guard<std::mutex> lock(mutex_);
+    received_.push_back(r);
+    return true;
+  };
+
+  Received r;
+  if (!readRequest(r)) {
     finish();
     return;
   }
-  Received r;
-  size_t sp1 = data.find(' '), sp2 = data.find(' ', sp1 + 1);
-  r.method = data.substr(0, sp1);
-  r.path = data.substr(sp1 + 1, sp2 - sp1 - 1);
-  r.body = data.substr(headerEnd + 4, contentLength);
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    received_.push_back(r);
+  if (mode_ == Mode::KeepAliveThenDrop) {
+    // The first request of a connection is answered and the connection kept; any later one on it
+    // is read, then the connection is closed unanswered, as a server that restarts would.
+    writeAll(ssl, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(r.body.size()) + "\r\n\r\n" + r.body);
+    Received later;
+    readRequest(later);
+    SSL_free(ssl);
+    ::close(fd);
+    return;
   }
 
   switch (mode_) {
@@ -223,6 +237,20 @@ void LoopbackHttpsServer::serve(int fd) {
       break;
     case Mode::Hang:
       while (!stopping_) ::usleep(5000);
+      break;
+    case Mode::RedirectToHttp:
+      writeAll(ssl, "HTTP/1.1 302 Found\r\nConnection: close\r\nLocation: http://127.0.0.1:" + std::to_string(port_) +
+                        "/plain\r\nContent-Length: 0\r\n\r\n");
+      break;
+    case Mode::Trickle:
+      // A byte every 100 ms of a 1000-byte body: never silent for long, never done in time.
+      if (!writeAll(ssl, "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 1000\r\n\r\n")) break;
+      for (int i = 0; i < 1000 && !stopping_; ++i) {
+        if (!writeAll(ssl, "z")) break;
+        for (int w = 0; w < 20 && !stopping_; ++w) ::usleep(5000);
+      }
+      break;
+    case Mode::KeepAliveThenDrop:
       break;
     case Mode::OversizedDeclared: {
       const size_t total = (8u << 20) + 1024;

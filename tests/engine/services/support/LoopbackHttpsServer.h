@@ -2,7 +2,8 @@
 //
 // The constructor generates (with the openssl command) a CA, a server certificate signed by it
 // for 127.0.0.1/localhost, and a self-signed certificate nobody trusts. Each connection gets
-// one request and one answer, on its own thread; what it answers depends on the mode.
+// one request and one answer, on its own thread (KeepAliveThenDrop: see there); what it answers
+// depends on the mode.
 #pragma once
 
 #include <atomic>
@@ -23,6 +24,10 @@ class LoopbackHttpsServer {
     Hang,               // handshake, read the request, then stay silent
     OversizedDeclared,  // 200 with a Content-Length above 8 MiB, streamed
     OversizedChunked,   // 200, chunked, more than 8 MiB, no length given
+    RedirectToHttp,     // 302 to the same port over plain http
+    Trickle,            // 200, a 1000-byte body sent one byte every 100 ms
+    KeepAliveThenDrop,  // the first request of a connection answered and kept alive, a later one
+                        // read and then the connection closed without an answer
   };
 
   struct Received {
