@@ -13,10 +13,14 @@
 #include "src/play/rules/RulesBot.h"
 #include "src/state/PersistedKeys.h"
 
+bool boardAtRest(GameScene& game) {
+  const bz::rules::RulesCore& core = game.rules();
+  return core.blockIsAllStop() && !core.isRefillPending && game.scheduler().pending() == 0;
+}
+
 std::vector<bz::Vec2> restingLongestRun(GameScene& game) {
   std::vector<bz::Vec2> points;
-  const bz::rules::RulesCore& core = game.rules();
-  if (!core.blockIsAllStop() || core.isRefillPending || game.scheduler().pending() > 0) return points;
+  if (!boardAtRest(game)) return points;
   // Only the search is used: it reads the core and drives nothing.
   bz::rules::ManualScheduler unused;
   bz::rules::RulesBot bot(game.rules(), unused);
@@ -75,8 +79,7 @@ SceneBotResult playSceneBotGame(ScriptTarget& target, const SceneBotOptions& opt
     seenGame = true;
     r.score = game->score();
     const bool playing = game->gameState == GAME_STATE_PLAY || game->gameState == GAME_STATE_LAST_DASH;
-    std::vector<bz::Vec2> run = restingLongestRun(*game);
-    if (run.empty()) {
+    if (!boardAtRest(*game)) {
       restFrames = 0;
       continue;
     }
@@ -86,7 +89,10 @@ SceneBotResult playSceneBotGame(ScriptTarget& target, const SceneBotOptions& opt
       pending = false;
     }
     if (!playing || ++restFrames <= options.thinkFrames) continue;
+    // The board has not moved while the bot thought: one search, when it is time to play.
+    std::vector<bz::Vec2> run = restingLongestRun(*game);
     restFrames = 0;
+    if (run.empty()) continue;
     if (!target.touchDown(run.front())) continue;
     for (size_t i = 1; i < run.size(); ++i) target.touchMove(run[i]);
     target.touchUp(run.back());

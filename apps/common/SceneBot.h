@@ -15,6 +15,8 @@ class ScriptTarget;
 // A longest run on `game`'s board when it is at rest, as design points in drag order; empty
 // while anything moves, waits or is scheduled, or when no run of two is left.
 std::vector<bz::Vec2> restingLongestRun(GameScene& game);
+// Nothing moves, waits or is scheduled on `game`'s board.
+bool boardAtRest(GameScene& game);
 
 struct SceneBotResult {
   int turns = 0;

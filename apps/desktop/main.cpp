@@ -1,6 +1,7 @@
 // brimzo: the game in a window. See --help, and the README's desktop runner section.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "engine/platform/desktop/DesktopWindow.h"
 #include "engine/platform/desktop/SdlMixerAudio.h"
 #include "engine/render/Font.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Settings.h"
@@ -126,6 +128,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The play pictures share atlas pages; no page may be larger than the context takes.
+  bz::TextureCache::shared().setAtlasPageSide(std::min(4096, renderer->maxTextureSize()));
+
   // Labels draw nothing until a rasteriser is installed; the window is where text becomes pixels.
   bz::installFontHooks();
 
@@ -157,6 +162,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brimzo: no scene could be made\n");
     return 1;
   }
+  // The play pictures' pages go to the GPU now, not in the first frame of a game.
+  for (const auto& page : bz::TextureCache::shared().atlasPages()) renderer->prepareTexture(page.get());
 
   bz::DesktopRunner runner(*window, *renderer);
   // Minimising is the phone's going to the background: the game pauses as it would there. The

@@ -15,16 +15,28 @@ struct ActionManager::Entry {
   bool dead = false;  // the target let go of all its actions during update
 };
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+  removeAllActions();
+  for (Entry* entry : spare_) delete entry;
+}
 
 ActionManager::Entry* ActionManager::entryFor(const Node* target) const {
   return target ? static_cast<Entry*>(target->actionEntry_) : nullptr;
 }
 
 ActionManager::Entry* ActionManager::makeEntry(Node* target, bool paused) {
-  auto* entry = new Entry;
+  // Entries are reused: a node that gets an action every few seconds (a blink) would otherwise
+  // allocate one each time.
+  Entry* entry = nullptr;
+  if (spare_.empty()) {
+    entry = new Entry;
+  } else {
+    entry = spare_.back();
+    spare_.pop_back();
+  }
   entry->target = target;
   entry->paused = paused;
+  entry->dead = false;
   target->actionEntry_ = entry;
   entries_.push_back(entry);
   return entry;
@@ -68,7 +80,7 @@ void ActionManager::removeAction(Action* action) {
   if (!entry) return;
   auto it = std::find(entry->actions.begin(), entry->actions.end(), action);
   if (it != entry->actions.end()) removeAt(entry, static_cast<size_t>(it - entry->actions.begin()));
-  if (!updating_) compact();
+  if (!updating_) dropIfEmpty(entry);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -80,7 +92,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
       break;
     }
   }
-  if (!updating_) compact();
+  if (!updating_) dropIfEmpty(entry);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -101,13 +113,29 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
       action->release();
     }
   }
-  if (!updating_) compact();
+  if (!updating_) noteDead();
+}
+
+void ActionManager::dropIfEmpty(Entry* entry) {
+  if (entry->dead || !entry->actions.empty()) return;
+  entry->target->actionEntry_ = nullptr;
+  entry->dead = true;
+  noteDead();
+}
+
+void ActionManager::noteDead() {
+  // Dead entries wait for the next frame's sweep unless they are the larger part: a scene's
+  // teardown stops the actions of many nodes one by one, and sweeping the list for each would
+  // cost the square of their number.
+  if (++deadEntries_ * 2 > entries_.size() && !sweepHeld_) compact();
 }
 
 void ActionManager::removeAllActions() {
+  sweepHeld_ = true;  // the loop below walks entries_ by index
   for (size_t i = 0; i < entries_.size(); ++i) {
     if (!entries_[i]->dead) removeAllActionsFromTarget(entries_[i]->target);
   }
+  sweepHeld_ = false;
   if (!updating_) compact();
 }
 
@@ -166,16 +194,20 @@ void ActionManager::compact() {
     entry->actions.erase(std::remove(entry->actions.begin(), entry->actions.end(), nullptr), entry->actions.end());
     if (entry->dead || entry->actions.empty()) {
       if (!entry->dead && entry->target->actionEntry_ == entry) entry->target->actionEntry_ = nullptr;
-      delete entry;
+      entry->actions.clear();  // keeps its capacity for the next user
+      entry->target = nullptr;
+      spare_.push_back(entry);
     } else {
       entries_[kept++] = entry;
     }
   }
   entries_.resize(kept);
+  deadEntries_ = 0;
   if (!pendingRelease_.empty()) {
-    std::vector<Action*> released;
-    released.swap(pendingRelease_);
-    for (Action* action : released) action->release();
+    // Swapped with a member so that both keep their capacity from frame to frame.
+    releasing_.swap(pendingRelease_);
+    for (Action* action : releasing_) action->release();
+    releasing_.clear();
   }
 }
 

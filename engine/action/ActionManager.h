@@ -42,10 +42,16 @@ class ActionManager {
   Entry* makeEntry(Node* target, bool paused);
   void removeAt(Entry* entry, size_t index);
   void compact();
+  void dropIfEmpty(Entry* entry);
+  void noteDead();
 
   std::vector<Entry*> entries_;
   bool updating_ = false;
+  size_t deadEntries_ = 0;  // entries marked dead since the last sweep
+  bool sweepHeld_ = false;
   std::vector<Action*> pendingRelease_;  // stopped during update; released when it ends
+  std::vector<Action*> releasing_;
+  std::vector<Entry*> spare_;  // emptied entries, kept for reuse
   std::vector<Action*> startedDuringUpdate_;  // retained; they begin with the next frame
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 namespace bz {
@@ -9,6 +10,11 @@ namespace {
 LogSink& sink() {
   static LogSink s;
   return s;
+}
+// Pictures are decoded on worker threads at start-up, and a damaged one logs from there.
+std::mutex& sinkMutex() {
+  static std::mutex m;
+  return m;
 }
 }  // namespace
 
@@ -31,6 +37,7 @@ void log(const char* fmt, ...) {
     line.assign(big.data(), static_cast<size_t>(n));
   }
   va_end(copy);
+  std::lock_guard<std::mutex> lock(sinkMutex());
   if (sink()) {
     sink()(line);
   } else {
@@ -38,6 +45,9 @@ void log(const char* fmt, ...) {
   }
 }
 
-void setLogSink(LogSink s) { sink() = std::move(s); }
+void setLogSink(LogSink s) {
+  std::lock_guard<std::mutex> lock(sinkMutex());
+  sink() = std::move(s);
+}
 
 }  // namespace bz

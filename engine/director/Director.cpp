@@ -1,5 +1,7 @@
 #include "engine/director/Director.h"
 
+#include "engine/base/Notifications.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -288,6 +290,7 @@ void Director::reset() {
   actionManager_->removeAllActions();
   touchDispatcher_->reset();
   keypadDispatcher_->removeAllDelegates();
+  NotificationCenter::shared().removeAllObservers();
   keypadDispatcher_->setDispatchEvents(true);
   resetMainThreadQueue();
   SpriteFrameCache::shared().removeAllSpriteFrames();

@@ -33,6 +33,7 @@ void Scheduler::scheduleUpdate(const void* target, Ref* owner, int priority, std
   if (!target || !fn) return;
   unscheduleUpdate(target);
   Update u{target, owner, priority, nextOrder_++, std::move(fn), isTargetPaused(target), false};
+  counted(target);
   if (updating_) {
     newUpdates_.push_back(std::move(u));
     return;
@@ -44,6 +45,7 @@ void Scheduler::scheduleUpdate(const void* target, Ref* owner, int priority, std
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
+  if (!hasCallbacks(target)) return;
   markRemoved(updates_, target);
   markRemoved(newUpdates_, target);
   if (!updating_) compact();
@@ -55,10 +57,12 @@ void Scheduler::schedule(const void* target, Ref* owner, const std::string& key,
   unschedule(target, key);
   Timer t{target, owner, key, std::move(fn), interval > 0 ? interval : 0, delay > 0 ? delay : 0, repeat, 0.0,
           !(delay > 0), isTargetPaused(target), false};
+  counted(target);
   (updating_ ? newTimers_ : timers_).push_back(std::move(t));
 }
 
 void Scheduler::unschedule(const void* target, const std::string& key) {
+  if (!hasCallbacks(target)) return;
   for (auto* list : {&timers_, &newTimers_}) {
     for (Timer& t : *list) {
       if (t.target == target && t.key == key) t.removed = true;
@@ -68,6 +72,7 @@ void Scheduler::unschedule(const void* target, const std::string& key) {
 }
 
 bool Scheduler::isScheduled(const void* target, const std::string& key) const {
+  if (!hasCallbacks(target)) return false;
   for (const auto* list : {&timers_, &newTimers_}) {
     for (const Timer& t : *list) {
       if (!t.removed && t.target == target && t.key == key) return true;
@@ -77,11 +82,12 @@ bool Scheduler::isScheduled(const void* target, const std::string& key) const {
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
+  if (!hasCallbacks(target)) return;
   markRemoved(updates_, target);
   markRemoved(newUpdates_, target);
   markRemoved(timers_, target);
   markRemoved(newTimers_, target);
-  pausedTargets_.erase(std::remove(pausedTargets_.begin(), pausedTargets_.end(), target), pausedTargets_.end());
+  pausedTargets_.erase(target);
   if (!updating_) compact();
 }
 
@@ -97,8 +103,8 @@ void Scheduler::unscheduleAll() {
 }
 
 void Scheduler::pauseTarget(const void* target) {
-  if (!target) return;
-  if (!isTargetPaused(target)) pausedTargets_.push_back(target);
+  if (!target || !hasCallbacks(target)) return;
+  pausedTargets_.insert(target);
   for (auto* list : {&updates_, &newUpdates_}) {
     for (Update& u : *list) {
       if (u.target == target) u.paused = true;
@@ -112,7 +118,8 @@ void Scheduler::pauseTarget(const void* target) {
 }
 
 void Scheduler::resumeTarget(const void* target) {
-  pausedTargets_.erase(std::remove(pausedTargets_.begin(), pausedTargets_.end(), target), pausedTargets_.end());
+  if (!hasCallbacks(target)) return;
+  pausedTargets_.erase(target);
   for (auto* list : {&updates_, &newUpdates_}) {
     for (Update& u : *list) {
       if (u.target == target) u.paused = false;
@@ -126,7 +133,7 @@ void Scheduler::resumeTarget(const void* target) {
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
-  return std::find(pausedTargets_.begin(), pausedTargets_.end(), target) != pausedTargets_.end();
+  return pausedTargets_.count(target) != 0;
 }
 
 void Scheduler::update(float dt) {
@@ -164,16 +171,36 @@ void Scheduler::update(float dt) {
   compact();
 }
 
+void Scheduler::uncounted(const void* target) {
+  auto it = callbackCount_.find(target);
+  if (it == callbackCount_.end()) return;
+  if (--it->second == 0) {
+    callbackCount_.erase(it);
+    pausedTargets_.erase(target);
+  }
+}
+
 void Scheduler::compact() {
-  updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const Update& u) { return u.removed; }),
+  updates_.erase(std::remove_if(updates_.begin(), updates_.end(),
+                                [this](const Update& u) {
+                                  if (u.removed) uncounted(u.target);
+                                  return u.removed;
+                                }),
                  updates_.end());
-  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.removed; }),
+  timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
+                               [this](const Timer& t) {
+                                 if (t.removed) uncounted(t.target);
+                                 return t.removed;
+                               }),
                 timers_.end());
   if (!newUpdates_.empty()) {
     std::vector<Update> added;
     added.swap(newUpdates_);
     for (Update& u : added) {
-      if (u.removed) continue;
+      if (u.removed) {
+        uncounted(u.target);
+        continue;
+      }
       auto pos = std::upper_bound(updates_.begin(), updates_.end(), u, [](const Update& a, const Update& b) {
         return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
       });
@@ -182,7 +209,11 @@ void Scheduler::compact() {
   }
   if (!newTimers_.empty()) {
     for (Timer& t : newTimers_) {
-      if (!t.removed) timers_.push_back(std::move(t));
+      if (t.removed) {
+        uncounted(t.target);
+      } else {
+        timers_.push_back(std::move(t));
+      }
     }
     newTimers_.clear();
   }

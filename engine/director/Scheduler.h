@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace bz {
@@ -40,6 +42,9 @@ class Scheduler {
   void unscheduleAllForTarget(const void* target);
   void unscheduleAll();
 
+  // Pausing reaches the callbacks `target` has and those it gets while it stays paused. A target
+  // with no callbacks is not remembered (Node pauses what it schedules while paused itself), so a
+  // scene's teardown pausing thousands of plain nodes costs a look-up each.
   void pauseTarget(const void* target);
   void resumeTarget(const void* target);
   bool isTargetPaused(const void* target) const;
@@ -74,12 +79,19 @@ class Scheduler {
     bool removed;
   };
   void compact();
+  bool hasCallbacks(const void* target) const { return callbackCount_.count(target) != 0; }
+  void counted(const void* target) { ++callbackCount_[target]; }
+  void uncounted(const void* target);
 
   std::vector<Update> updates_;
   std::vector<Timer> timers_;
   std::vector<Update> newUpdates_;  // scheduled while updating
   std::vector<Timer> newTimers_;
-  std::vector<const void*> pausedTargets_;  // targets paused before they had callbacks
+  // Paused targets that have callbacks.
+  std::unordered_set<const void*> pausedTargets_;
+  // Entries held per target in the four lists (removed ones until they are compacted away), so
+  // that a target without any is told at once.
+  std::unordered_map<const void*, uint32_t> callbackCount_;
   uint64_t nextOrder_ = 1;
   bool updating_ = false;
   float timeScale_ = 1;

@@ -154,6 +154,13 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
   return true;
 }
 
+std::vector<uint8_t> Image::releasePixels() {
+  width_ = height_ = 0;
+  std::vector<uint8_t> out = std::move(rgba_);
+  rgba_.clear();
+  return out;
+}
+
 bool Image::initWithImageFile(const std::string& fullPath) {
   std::vector<uint8_t> bytes;
   if (!FileUtils::readFile(fullPath, bytes)) {

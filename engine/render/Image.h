@@ -30,6 +30,8 @@ class Image {
   int height() const { return height_; }
   bool empty() const { return width_ == 0; }
   const std::vector<uint8_t>& rgba() const { return rgba_; }
+  // Hands the pixels over and leaves the image empty.
+  std::vector<uint8_t> releasePixels();
   // Saves as PNG (screenshots, the picture cache, generated artwork).
   bool saveToPng(const std::string& path) const;
 

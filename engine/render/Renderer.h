@@ -20,6 +20,10 @@ class Renderer {
   // Ends the innermost scissor; a pop without a push is ignored.
   virtual void popScissor() = 0;
   virtual void endFrame() = 0;
+  // The drawing surface was made anew (on a phone the GL context dies with it): everything the
+  // backend made in the old one (shaders, buffers, uploaded textures) is made again, from the
+  // pixels the textures keep. Nothing to do for a backend that holds no device objects.
+  virtual void reloadDeviceObjects() {}
 };
 
 }  // namespace bz

@@ -24,8 +24,16 @@ class Texture2D : public Ref {
   // From raw RGBA8 rows (top row first), `width * height * 4` bytes; `premultiplied` tells how the
   // colour is stored. nullptr for a non-positive size or missing data.
   static Texture2D* createWithData(const uint8_t* rgba, int width, int height, bool premultiplied);
+  // Takes `rgba` (width * height * 4 bytes, top row first) without copying; `premultiplied` tells
+  // how the colour is stored. nullptr for a bad size.
+  static Texture2D* createWithPixels(std::vector<uint8_t>&& rgba, int width, int height, bool premultiplied);
   // A stand-in of `width` x `height` pixels, drawn as `color`.
   static Texture2D* createPlaceholder(int width, int height, Color4B color);
+  // A picture kept on an atlas page: `page` holds its pixels with the top-left one at (x, y). This
+  // texture has the picture's own size and no pixels of its own; sprites cut rectangles from it as
+  // from any picture, and a drawing backend draws them from the page. nullptr when the rectangle
+  // is not inside the page.
+  static Texture2D* createOnPage(Texture2D* page, int x, int y, int width, int height);
 
   int getPixelsWide() const { return width_; }
   int getPixelsHigh() const { return height_; }
@@ -39,6 +47,11 @@ class Texture2D : public Ref {
   // Top row first; empty for a placeholder.
   const std::vector<uint8_t>& getPixels() const { return pixels_; }
   bool hasPremultipliedAlpha() const { return premultiplied_; }
+
+  // The page this picture is kept on, and where on it (nullptr for a picture of its own).
+  const Texture2D* atlasPage() const { return page_.get(); }
+  int atlasX() const { return pageX_; }
+  int atlasY() const { return pageY_; }
 
   bool isPlaceholder() const { return placeholder_; }
   Color4B getPlaceholderColor() const { return placeholderColor_; }
@@ -60,6 +73,11 @@ class Texture2D : public Ref {
   bool placeholder_ = false;
   Color4B placeholderColor_;
   std::vector<uint8_t> pixels_;
+  RefPtr<Texture2D> page_;
+  int pageX_ = 0, pageY_ = 0;
 };
+
+// Multiplies each pixel's colour by its alpha, rounding to nearest (straight to premultiplied).
+void premultiplyAlpha(uint8_t* rgba, size_t pixelCount);
 
 }  // namespace bz

@@ -38,8 +38,8 @@ Node* Node::create() { return autoreleased(new Node()); }
 
 Node::~Node() {
   // Nothing may call back into a half-destroyed node: drop timers and actions first.
-  scheduler()->unscheduleAllForTarget(this);
-  actions()->removeAllActionsFromTarget(this);
+  if (scheduled_) scheduler()->unscheduleAllForTarget(this);
+  if (actionEntry_) actions()->removeAllActionsFromTarget(this);
   for (Node* child : children_) {
     if (child) {
       child->parent_ = nullptr;
@@ -289,10 +289,16 @@ void Node::endWalk() {
   }
   sortChildrenIfNeeded();
   if (!removedDuringWalk_.empty()) {
-    // Releasing may free nodes whose destructors walk their own children, never ours.
+    // Releasing may free nodes whose destructors walk their own children, never ours. A release
+    // may also remove (and so queue) more of our children: take the list first, then hand its
+    // storage back so a node removing a child every few frames keeps one buffer.
     std::vector<Node*> released;
     released.swap(removedDuringWalk_);
     for (Node* child : released) child->release();
+    if (removedDuringWalk_.empty()) {
+      released.clear();
+      removedDuringWalk_.swap(released);
+    }
   }
 }
 
@@ -376,7 +382,9 @@ Action* Node::runAction(Action* action) {
   return action;
 }
 
-void Node::stopAllActions() { actions()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+  if (actionEntry_) actions()->removeAllActionsFromTarget(this);
+}
 
 void Node::stopAction(Action* action) {
   if (action && action->getTarget() == this) actions()->removeAction(action);
@@ -391,8 +399,9 @@ size_t Node::getNumberOfRunningActions() const { return actions()->getNumberOfRu
 // --- Timers --------------------------------------------------------------------------------------
 
 void Node::scheduleUpdateWithPriority(int priority) {
+  scheduled_ = true;
   scheduler()->scheduleUpdate(this, this, priority, [this](float dt) { update(dt); });
-  if (!running_) scheduler()->pauseTarget(this);
+  if (!running_ || paused_) scheduler()->pauseTarget(this);
 }
 
 void Node::unscheduleUpdate() { scheduler()->unscheduleUpdate(this); }
@@ -405,8 +414,9 @@ void Node::schedule(std::function<void(float)> fn, float interval, const std::st
 
 void Node::schedule(std::function<void(float)> fn, float interval, unsigned repeat, float delay,
                     const std::string& key) {
+  scheduled_ = true;
   scheduler()->schedule(this, this, key, std::move(fn), interval, repeat, delay);
-  if (!running_) scheduler()->pauseTarget(this);
+  if (!running_ || paused_) scheduler()->pauseTarget(this);
 }
 
 void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::string& key) {
@@ -417,16 +427,24 @@ void Node::unschedule(const std::string& key) { scheduler()->unschedule(this, ke
 
 bool Node::isScheduled(const std::string& key) const { return scheduler()->isScheduled(this, key); }
 
-void Node::unscheduleAllCallbacks() { scheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+  if (!scheduled_) return;
+  scheduler()->unscheduleAllForTarget(this);
+  scheduled_ = false;
+}
 
+// A node that never had a timer or an action (most of a scene) asks nobody: a teardown pauses and
+// cleans up every node of the tree.
 void Node::pause() {
-  scheduler()->pauseTarget(this);
-  actions()->pauseTarget(this);
+  paused_ = true;
+  if (scheduled_) scheduler()->pauseTarget(this);
+  if (actionEntry_) actions()->pauseTarget(this);
 }
 
 void Node::resume() {
-  scheduler()->resumeTarget(this);
-  actions()->resumeTarget(this);
+  paused_ = false;
+  if (scheduled_) scheduler()->resumeTarget(this);
+  if (actionEntry_) actions()->resumeTarget(this);
 }
 
 // --- Drawing -------------------------------------------------------------------------------------
@@ -450,13 +468,19 @@ void Node::visitChildrenAndSelf(Renderer& renderer, const AffineTransform& world
     Node* child = children_[i];
     if (!child) continue;
     if (child->zOrder_ >= 0) break;
+    if (!child->visible_ || culled(*child)) continue;  // hidden: not even a call
     child->visit(renderer, world, passOpacity, passColor);
   }
   draw(renderer, world);
   for (; i < n; ++i) {
-    if (Node* child = children_[i]) child->visit(renderer, world, passOpacity, passColor);
+    Node* child = children_[i];
+    if (child && child->visible_ && !culled(*child)) child->visit(renderer, world, passOpacity, passColor);
   }
   endWalk();
+}
+
+bool Node::culled(const Node& child) const {
+  return cullsChildren_ && !childCullRect_.intersectsRect(child.getBoundingBox());
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}

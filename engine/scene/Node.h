@@ -192,6 +192,14 @@ class Node : public Ref {
                      Color3B parentColor);
   // Draws this node alone with `worldTransform` (node space -> world); nothing for a plain node.
   virtual void draw(Renderer& renderer, const AffineTransform& worldTransform);
+  // Children whose rectangle (getBoundingBox, this node's space) misses `rect` are not drawn, nor
+  // anything under them: a long list seen through a small window draws only the rows in view. A
+  // child whose pictures reach beyond its own rectangle needs `rect` widened by that much.
+  void setChildCullRect(const Rect& rect) {
+    childCullRect_ = rect;
+    cullsChildren_ = true;
+  }
+  void clearChildCullRect() { cullsChildren_ = false; }
 
  protected:
   Node();
@@ -212,6 +220,7 @@ class Node : public Ref {
   void beginWalk() { ++walking_; }
   void endWalk();
   void markTransformDirty() { transformDirty_ = true; }
+  bool culled(const Node& child) const;
 
   Vec2 position_;
   float scaleX_ = 1, scaleY_ = 1;
@@ -229,6 +238,8 @@ class Node : public Ref {
 
   bool visible_ = true;
   bool running_ = false;
+  bool paused_ = false;     // what the scheduler is not told for a node without timers
+  bool scheduled_ = false;  // it has (or may have) timers or a per-frame update
   int tag_ = -1;
   int zOrder_ = 0;
   uint64_t orderOfArrival_ = 0;
@@ -241,6 +252,8 @@ class Node : public Ref {
   int walking_ = 0;
   bool childrenSortDirty_ = false;
   bool hasNullSlots_ = false;
+  bool cullsChildren_ = false;
+  Rect childCullRect_;
 
   // Cached node-to-parent transform and the last world transform drawn with.
   mutable AffineTransform localTransform_;

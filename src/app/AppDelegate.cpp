@@ -2,9 +2,13 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Notifications.h"
 #include "engine/director/Director.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Audio.h"
 #include "engine/services/FileUtils.h"
@@ -24,6 +28,7 @@
 #include "src/scenes/common/PopupInvite.h"
 #include "src/scenes/common/RankingSlot.h"
 #include "src/scenes/common/TicketTimeDrawer.h"
+#include "src/scenes/hub/HubPictures.h"
 #include "src/scenes/hub/RankingScene.h"
 #include "src/scenes/shopresult/ShopResultScene.h"
 #include "src/scenes/title/TitleScene.h"
@@ -120,6 +125,14 @@ bool AppDelegate::applicationDidFinishLaunching(const AppStartOptions& options) 
   // The shared lists (and rankImageList) were made empty by appStateReset.
 
   screenFit(director);
+  // Start-up's own pictures decode side by side: the loading animation's, and the hub's when the
+  // hub comes first (the play pictures follow, packed, in setBlockFaceAni).
+  std::vector<std::string> startPictures = {"loading_01.png"};
+  if (options.offlinePlay && !options.playFirst) {
+    const std::vector<std::string> hub = hubScenePictureFiles();
+    startPictures.insert(startPictures.end(), hub.begin(), hub.end());
+  }
+  bz::TextureCache::shared().preloadImages(startPictures);
   setLoadingAni();
   const int loggedIn = ANDROID_IsFacebookAlreadyLogin();
   bz::play::setBlockFaceAni();
@@ -144,6 +157,9 @@ bool AppDelegate::applicationDidFinishLaunching(const AppStartOptions& options) 
   }
   // The first scene's opening request (notice, or the login's data) removes it.
   if (!options.offlinePlay) loadingAdd();
+  // The hub is built again after every game, and first after the first one when the game came
+  // first: its pictures are decoded meanwhile, off the frame loop.
+  bz::TextureCache::shared().preloadImagesInBackground(hubPictureFiles());
   return true;
 }
 
@@ -190,9 +206,13 @@ void appSurfaceCreated(int widthPixels, int heightPixels) {
     return;
   }
   bz::Director* director = bz::Director::getInstance();
-  if (gHasSurface.exchange(true)) {
-    // A recreated surface: the textures live in our renderer and survive it.
+  // A surface after the first, or one arriving once the runner has started the game itself: the
+  // GL context died with the old surface, so the renderer makes its shaders, buffers and textures
+  // again before anything is drawn, and whoever keeps device state hears of it.
+  if (gHasSurface.exchange(true) || AppDelegate::shared().launched()) {
     bz::log("surface recreated: %d x %d", widthPixels, heightPixels);
+    if (bz::Renderer* renderer = director->getRenderer()) renderer->reloadDeviceObjects();
+    bz::NotificationCenter::shared().post(bz::kEventComeToForeground);
     return;
   }
   director->setFrameSize(static_cast<float>(widthPixels), static_cast<float>(heightPixels));

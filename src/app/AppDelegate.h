@@ -49,10 +49,12 @@ void appSceneKindsRegister();
 // is none, play or last dash. Returns whether a pause was requested.
 bool appGamePauseIfAllowed();
 
-// The engine's drawing surface: the first call sets the frame size and starts the application;
-// later calls (the surface was recreated) leave the frame size and the screen fit as they were,
-// since the textures live in our renderer and survive it. Whether a surface exists decides
-// whether the activity's resume reaches the foreground handler.
+// The engine's drawing surface (the renderer-start entry calls it): the first call sets the frame
+// size and starts the application. Later calls, and any call once the application was started
+// another way (the runners), mean the surface was recreated and the GL context with it: the
+// running renderer reloads its shaders, buffers and every texture and the notification
+// kEventComeToForeground is posted; the frame size and the screen fit stay as they were. Whether
+// a surface exists decides whether the activity's resume reaches the foreground handler.
 void appSurfaceCreated(int widthPixels, int heightPixels);
 bool appHasSurface();
 

@@ -325,6 +325,8 @@ void nativePacketRequest(int kind) {
 
 // ---------------------------------------------------------------- lifecycle, keys, overlay
 
+void nativeInit(int width, int height) { appSurfaceCreated(width, height); }
+
 void nativeOnPause() { AppDelegate::shared().applicationDidEnterBackground(); }
 
 void nativeOnResume() {

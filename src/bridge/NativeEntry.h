@@ -58,6 +58,9 @@ void nativePacketSetTapJoy(int func, int coin);
 void nativePacketRequest(int kind);
 
 // Lifecycle, keys and overlay.
+// The engine renderer's start with its surface's size in pixels: the first starts the application,
+// later ones (a recreated surface) reload the renderer's device objects (appSurfaceCreated).
+void nativeInit(int width, int height);
 void nativeOnPause();
 void nativeOnResume();
 void nativeSetNotResume(int value);

@@ -1,5 +1,6 @@
 // The activity's native methods as JNI exports, named from the build setting
-// BRIMZO_ACTIVITY_CLASS (its mangled form arrives as BRIMZO_JNI_CLASS), plus JNI_OnLoad.
+// BRIMZO_ACTIVITY_CLASS (its mangled form arrives as BRIMZO_JNI_CLASS), the GL renderer's start
+// (BRIMZO_RENDERER_CLASS, as BRIMZO_JNI_RENDERER_CLASS), plus JNI_OnLoad.
 //
 // Threading: the JNI environment and the Java arguments are only valid on the calling thread, so
 // each export first copies its arguments into owned values there (text bounded, byte arrays cut to
@@ -26,6 +27,10 @@
 #define BZ_JNI_NAME2(cls, method) Java_##cls##_##method
 #define BZ_JNI_NAME1(cls, method) BZ_JNI_NAME2(cls, method)
 #define BZ_JNI(method) JNIEXPORT void JNICALL BZ_JNI_NAME1(BRIMZO_JNI_CLASS, method)
+#ifndef BRIMZO_JNI_RENDERER_CLASS
+#define BRIMZO_JNI_RENDERER_CLASS com_brimzo_game_BrimzoRenderer
+#endif
+#define BZ_JNI_RENDERER(method) JNIEXPORT void JNICALL BZ_JNI_NAME1(BRIMZO_JNI_RENDERER_CLASS, method)
 
 namespace {
 
@@ -178,6 +183,10 @@ BZ_JNI(nativePacketSetTapJoy)(JNIEnv*, jobject, jint func, jint coin) {
 BZ_JNI(nativePacketRequest)(JNIEnv*, jobject, jint kind) { dispatch([kind] { nativePacketRequest(kind); }); }
 
 // ---- lifecycle, keys, overlay
+// The GL surface's renderer calls this from the GL thread, which is the frame loop's: the first
+// call starts the application there (before it there is no frame loop to post to), later ones
+// rebuild the renderer's device objects in the new context at once, before its next frame.
+BZ_JNI_RENDERER(nativeInit)(JNIEnv*, jobject, jint width, jint height) { nativeInit(width, height); }
 BZ_JNI(nativeOnPause)(JNIEnv*, jobject) { dispatch([] { nativeOnPause(); }); }
 BZ_JNI(nativeOnResume)(JNIEnv*, jobject) { dispatch([] { nativeOnResume(); }); }
 BZ_JNI(nativeSetNotResume)(JNIEnv*, jobject, jint value) { dispatch([value] { nativeSetNotResume(value); }); }

@@ -1,6 +1,9 @@
 #include "src/play/SelectLayer.h"
 
+#include <algorithm>
+
 #include "engine/action/Actions.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
@@ -40,34 +43,44 @@ void SelectLayer::build(bz::Node* board) {
   connectors_.clear();
   glows_.clear();
   shownTiles_.clear();
+  shown_.clear();
   shownTiles_.reserve(static_cast<size_t>(BLOCK_TOTAL_CNT));
-  tiles_.reserve(static_cast<size_t>(BLOCK_TOTAL_CNT * kKinds));
-  connectors_.reserve(static_cast<size_t>(BLOCK_TOTAL_CNT * kKinds * kDirections));
+  shown_.reserve(static_cast<size_t>(BLOCK_TOTAL_CNT) * 3);
+  tiles_.reserve(static_cast<size_t>(BLOCK_TOTAL_CNT));
+  connectors_.reserve(static_cast<size_t>(BLOCK_TOTAL_CNT * kDirections));
   tileBaseScale_ = pitch / kTileSize * bz::rules::BLOCK_SCALE_VALUE;
   const float connectorScale = pitch / kConnectorW * bz::rules::BLOCK_SCALE_VALUE;
 
+  // One tile and one connector per direction for each cell, cut for a run's kind when shown: the
+  // five kinds share one sheet, so a kind is only a rectangle, and the scene walk sees 10 pictures
+  // a cell instead of 46.
+  // A missing sheet's placeholder must hold every kind's rectangle.
+  bz::Size extent;
+  for (int k = 1; k <= kKinds; ++k) {
+    for (const bz::Rect& r : {tileRect(k), connectorRect(k)}) {
+      extent.width = std::max(extent.width, r.getMaxX());
+      extent.height = std::max(extent.height, r.getMaxY());
+    }
+  }
+  bz::TextureCache::shared().addImage(kBackSheet, extent);
   for (int cell = 0; cell < BLOCK_TOTAL_CNT; ++cell) {
     const bz::rules::BoardPoint c = BlockManager::getBlockPos(cell);
-    for (int k = 0; k < kKinds; ++k) {
-      bz::Sprite* t =
-          bz::Sprite::create(kBackSheet, bz::Rect(kTileAt[k][0], kTileAt[k][1], kTileSize, kTileSize));
-      t->setPosition(c.x, c.y);
-      t->setScale(tileBaseScale_);
-      t->setVisible(false);
-      selectBackLayer_->addChild(t, -10);
-      tiles_.push_back(t);
-      for (int d = 0; d < kDirections; ++d) {
-        bz::Sprite* s = bz::Sprite::create(
-            kBackSheet, bz::Rect(kConnectorAt[k][0], kConnectorAt[k][1], kConnectorW, kConnectorH));
-        s->setAnchorPoint({0.5f, 1.f});
-        s->setPosition(c.x, c.y);
-        s->setScale(connectorScale);
-        if (d % 2 == 0) s->setScaleY(kDiagonalStretch);
-        s->setRotation(BlockManager::getBlockAngleByIndex(d));
-        s->setVisible(false);
-        selectLayer_->addChild(s);
-        connectors_.push_back(s);
-      }
+    bz::Sprite* t = bz::Sprite::create(kBackSheet, tileRect(1));
+    t->setPosition(c.x, c.y);
+    t->setScale(tileBaseScale_);
+    t->setVisible(false);
+    selectBackLayer_->addChild(t, -10);
+    tiles_.push_back(t);
+    for (int d = 0; d < kDirections; ++d) {
+      bz::Sprite* s = bz::Sprite::create(kBackSheet, connectorRect(1));
+      s->setAnchorPoint({0.5f, 1.f});
+      s->setPosition(c.x, c.y);
+      s->setScale(connectorScale);
+      if (d % 2 == 0) s->setScaleY(kDiagonalStretch);
+      s->setRotation(BlockManager::getBlockAngleByIndex(d));
+      s->setVisible(false);
+      selectLayer_->addChild(s);
+      connectors_.push_back(s);
     }
     bz::Sprite* g = bz::Sprite::create(
         kEffectSheet, bz::Rect(kGlowFrames[0][0], kGlowFrames[0][1], kGlowSize, kGlowSize));
@@ -86,14 +99,24 @@ void SelectLayer::build(bz::Node* board) {
   glowAnimation_ = bz::Animation::createWithSpriteFrames(frames, kGlowFrameSeconds);
 }
 
+bz::Rect SelectLayer::tileRect(int kind) {
+  const int k = kind - 1;
+  return bz::Rect(kTileAt[k][0], kTileAt[k][1], kTileSize, kTileSize);
+}
+
+bz::Rect SelectLayer::connectorRect(int kind) {
+  const int k = kind - 1;
+  return bz::Rect(kConnectorAt[k][0], kConnectorAt[k][1], kConnectorW, kConnectorH);
+}
+
 bz::Sprite* SelectLayer::tile(int cell, int kind) const {
-  const size_t i = static_cast<size_t>(cell * kKinds + kind - 1);
-  return kind >= 1 && kind <= kKinds && cell >= 0 && i < tiles_.size() ? tiles_[i].get() : nullptr;
+  if (kind < 1 || kind > kKinds || cell < 0 || static_cast<size_t>(cell) >= tiles_.size()) return nullptr;
+  return tiles_[static_cast<size_t>(cell)].get();
 }
 
 bz::Sprite* SelectLayer::connector(int cell, int kind, int direction) const {
   if (kind < 1 || kind > kKinds || direction < 0 || direction >= kDirections || cell < 0) return nullptr;
-  const size_t i = static_cast<size_t>((cell * kKinds + kind - 1) * kDirections + direction);
+  const size_t i = static_cast<size_t>(cell * kDirections + direction);
   return i < connectors_.size() ? connectors_[i].get() : nullptr;
 }
 
@@ -103,9 +126,9 @@ bz::Sprite* SelectLayer::glow(int cell) const {
 }
 
 void SelectLayer::drawSelectLayer(const bz::rules::BlockRun& run, int effectLevel) {
-  for (auto& s : connectors_) s->setVisible(false);
-  for (auto& g : glows_) g->setVisible(false);
-  for (auto& t : tiles_) t->setVisible(false);
+  // Only what the last run showed needs hiding.
+  for (bz::Sprite* s : shown_) s->setVisible(false);
+  shown_.clear();
   shownTiles_.clear();
 
   const bool glowing = static_cast<int>(run.size()) > kGlowRunLength && effectLevel >= 2;
@@ -118,16 +141,23 @@ void SelectLayer::drawSelectLayer(const bz::rules::BlockRun& run, int effectLeve
         g->stopAllActions();
         g->setVisible(true);
         g->runAction(bz::Sequence::create(bz::Animate::create(glowAnimation_.get()), bz::Hide::create()));
+        shown_.push_back(g);
       }
     }
     if (bz::Sprite* t = tile(cell, b.kind)) {
+      t->setTextureRect(tileRect(b.kind));
       t->setVisible(true);
       shownTiles_.push_back(t);
+      shown_.push_back(t);
     }
     if (i + 1 < run.size()) {
       const int dir = BlockManager::getBlockAngle(BlockManager::getBlockPos(cell),
                                                   BlockManager::getBlockPos(run[i + 1]->cellIndex));
-      if (bz::Sprite* s = connector(cell, b.kind, dir)) s->setVisible(true);
+      if (bz::Sprite* s = connector(cell, b.kind, dir)) {
+        s->setTextureRect(connectorRect(b.kind));
+        s->setVisible(true);
+        shown_.push_back(s);
+      }
     }
   }
 }

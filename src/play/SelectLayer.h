@@ -44,7 +44,8 @@ class SelectLayer {
 
   float scalePulseTime = 0.f;
 
-  // For tests: what is on show.
+  // For tests: what is on show. A cell has one tile and one connector per direction, cut for
+  // the kind of the run that shows them; any kind 1..5 finds them.
   bz::Sprite* tile(int cell, int kind) const;
   bz::Sprite* connector(int cell, int kind, int direction) const;
   bz::Sprite* glow(int cell) const;
@@ -54,10 +55,14 @@ class SelectLayer {
  private:
   bz::Node* selectLayer_ = nullptr;      // owned by the board
   bz::Node* selectBackLayer_ = nullptr;  // owned by the board
-  std::vector<bz::RefPtr<bz::Sprite>> tiles_;       // cell * kKinds + kind - 1
-  std::vector<bz::RefPtr<bz::Sprite>> connectors_;  // (cell * kKinds + kind - 1) * 8 + dir
+  static bz::Rect tileRect(int kind);
+  static bz::Rect connectorRect(int kind);
+
+  std::vector<bz::RefPtr<bz::Sprite>> tiles_;       // by cell
+  std::vector<bz::RefPtr<bz::Sprite>> connectors_;  // cell * 8 + dir
   std::vector<bz::RefPtr<bz::Sprite>> glows_;       // by cell
   std::vector<bz::Sprite*> shownTiles_;             // the tiles the pulse scales
+  std::vector<bz::Sprite*> shown_;                  // everything the last run showed
   bz::RefPtr<bz::Animation> glowAnimation_;
   float tileBaseScale_ = 1.f;
 };

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Notifications.h"
 #include "engine/director/Director.h"
+#include "engine/render/RecordingRenderer.h"
 #include "engine/services/Audio.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/JavaStandIn.h"
@@ -327,7 +329,18 @@ TEST_F(AppDelegateTest, ForegroundKeepsMutedMusicStopped) {
   EXPECT_EQ(bz::Audio::shared().currentMusic(), "");
 }
 
+// What a recreated surface asks of the running renderer.
+class ReloadCountingRenderer : public bz::RecordingRenderer {
+ public:
+  void reloadDeviceObjects() override { ++reloads; }
+  int reloads = 0;
+};
+
 TEST_F(AppDelegateTest, TheFirstSurfaceStartsTheApplicationOnce) {
+  ReloadCountingRenderer renderer;
+  bz::Director::getInstance()->setRenderer(&renderer);
+  int foregrounds = 0;
+  bz::NotificationCenter::shared().addObserver(this, bz::kEventComeToForeground, [&] { ++foregrounds; });
   EXPECT_FALSE(appHasSurface());
   EXPECT_FALSE(isAppMainThread());
   appSurfaceCreated(0, 800);  // refused
@@ -338,10 +351,28 @@ TEST_F(AppDelegateTest, TheFirstSurfaceStartsTheApplicationOnce) {
   EXPECT_TRUE(isAppMainThread());
   EXPECT_TRUE(appGraphicInfo.screenIsWider);
   EXPECT_NEAR(appGraphicInfo.fitScale, 0.899f, 1e-3);
+  EXPECT_EQ(renderer.reloads, 0);
+  EXPECT_EQ(foregrounds, 0);
   const size_t launches = activity->callsTo("setGameVersion").size();
-  appSurfaceCreated(1024, 768);  // recreated: no second start-up
+  appSurfaceCreated(1024, 768);  // recreated: no second start-up, the renderer's objects made again
   EXPECT_EQ(activity->callsTo("setGameVersion").size(), launches);
   EXPECT_EQ(appGraphicInfo.frameSize, bz::Size(768, 1024));
+  EXPECT_EQ(renderer.reloads, 1);
+  EXPECT_EQ(foregrounds, 1);
+  bz::NotificationCenter::shared().removeObserver(this);
+  bz::Director::getInstance()->setRenderer(nullptr);
+}
+
+TEST_F(AppDelegateTest, ASurfaceAfterTheRunnersOwnStartIsARecreatedOne) {
+  ReloadCountingRenderer renderer;
+  bz::Director::getInstance()->setRenderer(&renderer);
+  ASSERT_TRUE(AppDelegate::shared().applicationDidFinishLaunching());
+  const size_t launches = activity->callsTo("setGameVersion").size();
+  appSurfaceCreated(640, 960);
+  EXPECT_EQ(activity->callsTo("setGameVersion").size(), launches);
+  EXPECT_EQ(renderer.reloads, 1);
+  EXPECT_TRUE(appHasSurface());
+  bz::Director::getInstance()->setRenderer(nullptr);
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/render/AtlasPacker.h"
 #include "engine/render/Image.h"
 #include "engine/render/RecordingRenderer.h"
 #include "engine/render/Texture2D.h"
@@ -133,6 +135,97 @@ TEST_F(TextureFilesTest, PixelsRegisteredUnderAKeyReplaceEarlierOnesAndUnusedOne
   EXPECT_EQ(cache.textureForKey("friend:42"), nullptr);
   EXPECT_EQ(cache.textureForKey("friend:7"), held.get());
   cache.removeAllTextures();
+}
+
+TEST_F(TextureFilesTest, PicturesPackedOnAnAtlasPageKeepTheirNamesSizesAndPixels) {
+  // Three pictures of distinct colours, one too large for the page, one missing.
+  auto save = [&](const char* name, int w, int h, uint8_t red) {
+    std::vector<uint8_t> px(static_cast<size_t>(w * h * 4));
+    for (size_t i = 0; i < px.size(); i += 4) {
+      px[i] = red;
+      px[i + 1] = static_cast<uint8_t>(i / 4 % 251);  // every pixel told apart within a row
+      px[i + 2] = 7;
+      px[i + 3] = 255;
+    }
+    Image image;
+    EXPECT_TRUE(image.initWithRawData(px.data(), w, h));
+    EXPECT_TRUE(image.saveToPng(path(name)));
+    return px;
+  };
+  const auto a = save("a.png", 30, 20, 10);
+  const auto b = save("b.png", 12, 40, 20);
+  save("big.png", 70, 10, 30);
+  const size_t packed =
+      TextureCache::shared().addImagesToAtlas({"a.png", "b.png", "big.png", "missing.png", "a.png"}, 64);
+  EXPECT_EQ(packed, 2u);
+  EXPECT_EQ(TextureCache::shared().atlasPageCount(), 1u);
+  for (auto [name, w, h, pixels] : {std::make_tuple("a.png", 30, 20, &a), std::make_tuple("b.png", 12, 40, &b)}) {
+    SCOPED_TRACE(name);
+    Texture2D* t = TextureCache::shared().addImage(name);
+    ASSERT_NE(t->atlasPage(), nullptr);
+    EXPECT_EQ(t->getPixelsWide(), w);
+    EXPECT_EQ(t->getPixelsHigh(), h);
+    const Texture2D* page = t->atlasPage();
+    // Every pixel of the picture where the page says it is, and the border repeats the edge.
+    for (int y = -kAtlasBorder; y < h + kAtlasBorder; ++y) {
+      for (int x = -kAtlasBorder; x < w + kAtlasBorder; ++x) {
+        const int sx = std::clamp(x, 0, w - 1), sy = std::clamp(y, 0, h - 1);
+        const uint8_t* want = pixels->data() + (sy * w + sx) * 4;
+        const uint8_t* got =
+            page->getPixels().data() + ((t->atlasY() + y) * page->getPixelsWide() + t->atlasX() + x) * 4;
+        ASSERT_TRUE(std::equal(want, want + 4, got)) << x << "," << y;
+      }
+    }
+  }
+  Texture2D* big = TextureCache::shared().addImage("big.png");
+  EXPECT_EQ(big->atlasPage(), nullptr);  // a texture of its own
+  EXPECT_FALSE(big->isPlaceholder());
+  EXPECT_TRUE(TextureCache::shared().addImage("missing.png")->isPlaceholder());
+}
+
+TEST(AtlasPackerTest, PlacementsNeverOverlapAndStayOnTheirPages) {
+  std::vector<AtlasSize> sizes;
+  for (int i = 0; i < 60; ++i) sizes.push_back({5 + (i * 37) % 90, 3 + (i * 53) % 70});
+  sizes.push_back({300, 10});  // larger than a page
+  const AtlasLayout layout = packAtlas(sizes, 256);
+  ASSERT_EQ(layout.placements.size(), sizes.size());
+  EXPECT_EQ(layout.placements.back().page, -1);
+  for (size_t i = 0; i + 1 < sizes.size(); ++i) {
+    const AtlasPlacement& p = layout.placements[i];
+    ASSERT_GE(p.page, 0);
+    const AtlasSize& page = layout.pages[static_cast<size_t>(p.page)];
+    EXPECT_GE(p.x, kAtlasBorder);
+    EXPECT_GE(p.y, kAtlasBorder);
+    EXPECT_LE(p.x + sizes[i].width + kAtlasBorder, page.width);
+    EXPECT_LE(p.y + sizes[i].height + kAtlasBorder, page.height);
+    for (size_t j = i + 1; j + 1 < sizes.size(); ++j) {
+      const AtlasPlacement& q = layout.placements[j];
+      if (q.page != p.page) continue;
+      // Borders included: filtering at one picture's edge must not reach the next.
+      const bool apart = p.x + sizes[i].width + kAtlasBorder <= q.x - kAtlasBorder ||
+                         q.x + sizes[j].width + kAtlasBorder <= p.x - kAtlasBorder ||
+                         p.y + sizes[i].height + kAtlasBorder <= q.y - kAtlasBorder ||
+                         q.y + sizes[j].height + kAtlasBorder <= p.y - kAtlasBorder;
+      EXPECT_TRUE(apart) << i << " and " << j;
+    }
+  }
+}
+
+TEST(Texture2DTest, PremultiplyingRoundsEveryColourAndAlphaToNearest) {
+  std::vector<uint8_t> px;
+  for (int a = 0; a < 256; ++a) {
+    for (int c = 0; c < 256; ++c) px.insert(px.end(), {static_cast<uint8_t>(c), static_cast<uint8_t>(255 - c),
+                                                         static_cast<uint8_t>(c / 2), static_cast<uint8_t>(a)});
+  }
+  premultiplyAlpha(px.data(), px.size() / 4);
+  int wrong = 0;
+  for (int a = 0, i = 0; a < 256; ++a) {
+    for (int c = 0; c < 256; ++c, i += 4) {
+      const auto round = [a](int v) { return (v * a + 127) / 255; };
+      wrong += px[i] != round(c) || px[i + 1] != round(255 - c) || px[i + 2] != round(c / 2) || px[i + 3] != a;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(Texture2DTest, BadSizesAreRefusedAndPlaceholdersOnlyGrow) {

@@ -70,6 +70,23 @@ Size DesktopWindow::windowSize() const {
 
 void DesktopWindow::swap() { SDL_GL_SwapWindow(window_); }
 
+bool DesktopWindow::recreateContext() {
+  if (context_) {
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(context_);
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    log("DesktopWindow: no new GL ES 2 context: %s", SDL_GetError());
+    return false;
+  }
+  if (SDL_GL_MakeCurrent(window_, context_) != 0) {
+    log("DesktopWindow: cannot make the new GL context current: %s", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
 bool DesktopWindow::isMinimized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
 
 std::string DesktopWindow::videoDriver() const {

@@ -37,6 +37,10 @@ class DesktopWindow {
   // The window in the coordinates mouse events use.
   Size windowSize() const;
   void swap();
+  // Deletes the GL context and makes a new one current, as a phone does when its surface is
+  // recreated (everything made in the old context is gone). False, with a log line, when no new
+  // context can be made.
+  bool recreateContext();
   bool isMinimized() const;
   // "offscreen", "x11", "wayland", ...
   std::string videoDriver() const;

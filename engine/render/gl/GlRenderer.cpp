@@ -140,6 +140,8 @@ bool GlRenderer::init() {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
                GL_STATIC_DRAW);
   glGenBuffers(1, &vertexBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxBatchQuads * 4 * sizeof(Vertex)), nullptr, GL_DYNAMIC_DRAW);
 
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &whiteTexture_);
@@ -159,6 +161,17 @@ bool GlRenderer::init() {
     return false;
   }
   return true;
+}
+
+void GlRenderer::reloadDeviceObjects() {
+  // The names belong to the dead context: forget them without deleting (they may mean other
+  // objects in the new one).
+  program_ = 0;
+  vertexBuffer_ = indexBuffer_ = whiteTexture_ = 0;
+  textures_.clear();
+  gl_.known = false;
+  vertices_.clear();
+  if (!init()) log("GlRenderer: the new GL context cannot be set up; nothing will be drawn");
 }
 
 GlRenderer::~GlRenderer() {
@@ -213,6 +226,7 @@ unsigned GlRenderer::textureFor(const Quad& quad, bool& usable) {
   usable = true;
   const Texture2D* tex = quad.texture;
   if (!tex || tex->isPlaceholder()) return whiteTexture_;
+  if (tex->atlasPage()) tex = tex->atlasPage();  // pictures on a page share its upload
   Upload& up = textures_[tex->getId()];
   up.lastUsedFrame = frame_;
   if (up.version == tex->getVersion()) {
@@ -246,6 +260,14 @@ unsigned GlRenderer::textureFor(const Quad& quad, bool& usable) {
   gl_.known = false;
   ++stats_.textureUploads;
   return up.name;
+}
+
+void GlRenderer::prepareTexture(const Texture2D* texture) {
+  if (!texture) return;
+  Quad q;
+  q.texture = texture;
+  bool usable = true;
+  textureFor(q, usable);
 }
 
 void GlRenderer::drawQuad(const Quad& quad) {
@@ -284,12 +306,15 @@ void GlRenderer::drawQuad(const Quad& quad) {
 
   float u0 = 0.5f, u1 = 0.5f, vTop = 0.5f, vBottom = 0.5f;  // the centre of the white texel
   if (!flat) {
-    float tw = static_cast<float>(tex->getPixelsWide());
-    float th = static_cast<float>(tex->getPixelsHigh());
-    u0 = quad.sourceRect.getMinX() / tw;
-    u1 = quad.sourceRect.getMaxX() / tw;
-    vTop = quad.sourceRect.getMinY() / th;  // image rows are uploaded top row first
-    vBottom = quad.sourceRect.getMaxY() / th;
+    // A picture on an atlas page is drawn from the page, its rectangle moved to where it sits.
+    const Texture2D* page = tex->atlasPage() ? tex->atlasPage() : tex;
+    const float ox = static_cast<float>(tex->atlasX()), oy = static_cast<float>(tex->atlasY());
+    float tw = static_cast<float>(page->getPixelsWide());
+    float th = static_cast<float>(page->getPixelsHigh());
+    u0 = (ox + quad.sourceRect.getMinX()) / tw;
+    u1 = (ox + quad.sourceRect.getMaxX()) / tw;
+    vTop = (oy + quad.sourceRect.getMinY()) / th;  // image rows are uploaded top row first
+    vBottom = (oy + quad.sourceRect.getMaxY()) / th;
     if (quad.flipX) std::swap(u0, u1);
     if (quad.flipY) std::swap(vTop, vBottom);
   }
@@ -355,8 +380,9 @@ void GlRenderer::applyState(const BatchState& s) {
 void GlRenderer::flush() {
   if (vertices_.empty()) return;
   applyState(batchState_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-               GL_STREAM_DRAW);
+  // One buffer of the largest batch's size, made once and overwritten: glBufferData for every batch
+  // made the driver allocate for every draw call.
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
   glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                         reinterpret_cast<const void*>(offsetof(Vertex, x)));
   glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),

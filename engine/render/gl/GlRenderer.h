@@ -11,6 +11,8 @@
 // a while are freed, since a Texture2D does not tell the renderer when it dies.
 //
 // Needs a current GL ES 2 context for its whole life (create, draw, destroy); main thread only.
+// When the context is lost and another made current, reloadDeviceObjects() rebuilds what lived in
+// the old one.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +57,10 @@ class GlRenderer : public Renderer {
   void pushScissor(const Rect& rect) override;
   void popScissor() override;
   void endFrame() override;
+  // For a new GL context made current in place of the one this renderer was made in (which is
+  // gone, and its objects with it): compiles the shader and makes the buffers again, and uploads
+  // every texture again on its next use. False (and a log line) when the new context cannot.
+  void reloadDeviceObjects() override;
 
   // Counts of the frame in progress, and of the last frame ended.
   const GlFrameStats& frameStats() const { return stats_; }
@@ -66,9 +72,15 @@ class GlRenderer : public Renderer {
   // The same, saved as an opaque PNG (what the player sees has no transparency).
   bool saveScreenshot(const std::string& path);
 
+  // Uploads `texture` now rather than with the first quad that uses it (start-up sends the atlas
+  // pages before the first frame, so no frame of play waits for them).
+  void prepareTexture(const Texture2D* texture);
+
   // Uploads that no quad used for `frames` frames are freed at the end of a frame.
   void setTextureIdleFrames(uint32_t frames) { idleFrames_ = frames; }
   size_t uploadedTextureCount() const { return textures_.size(); }
+  // The largest texture side the context takes (atlas pages must not be larger).
+  int maxTextureSize() const { return maxTextureSize_; }
   void releaseAllTextures();
 
  private:

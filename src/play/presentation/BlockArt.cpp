@@ -4,6 +4,7 @@
 
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "src/play/presentation/PlayAtlas.h"
 #include "engine/scene/SpriteFrame.h"
 
 namespace bz::play {
@@ -96,6 +97,7 @@ Animation* animationFromCells(const char* file, const int* cells, int count, flo
 
 void setBlockFaceAni() {
   if (textureEft000) return;
+  playAtlasLoad();
   for (int k = 1; k <= kKindCount; ++k) {
     const char* sheet = faceSheetForKind(k);
     selectedAnimateList[k] = animationFromCells(sheet, kSelectedCells[k], cellCount(kSelectedCells[k], 8),

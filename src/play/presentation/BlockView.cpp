@@ -4,6 +4,8 @@
 
 #include "engine/action/Actions.h"
 #include "engine/render/ContentScale.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "src/play/rules/BlockObject.h"
 #include "src/ui/UiSprites.h"
 
@@ -65,16 +67,38 @@ BlockView* BlockView::create(int blockSet) {
 void BlockView::build(int blockSet) {
   setBlockFaceAni();
   blockSet_ = blockSet;
-  for (int k = 1; k <= kKindCount; ++k) {
-    Sprite* body = makeBody(k);
-    body->setVisible(false);
-    const float width = body->getContentSize().width;
-    baseScale_[k] = width > 0 ? rules::BLOCK_WIDTH_LEN * rules::BLOCK_SCALE_VALUE / width : 1.f;
-    body->setScale(baseScale_[k]);
-    addChild(body, 0);
-    body_[k] = body;
-    if (blockSet_ == 0) addFaces(k);
-    addOverlays(k);
+  // One body, its faces and its bomb overlays, dressed for whichever kind the block shows: a
+  // board of five hidden bodies per cell cost the scene walk more than everything it drew.
+  Sprite* body = Sprite::create();
+  body->setVisible(false);
+  addChild(body, 0);
+  body_ = body;
+  if (blockSet_ == 0) {
+    for (int face = 0; face < kFaceCount; ++face) {
+      Sprite* picture = Sprite::create();
+      picture->setAnchorPoint({0, 0});
+      picture->setPosition(0, 0);
+      picture->setVisible(false);
+      body->addChild(picture, 0, kFaceTagBase + face);
+    }
+  }
+  for (int type = 0; type < 3; ++type) {
+    for (int which = 0; which < 2; ++which) {
+      const OverlayCut& cut = kOverlayCuts[type][which];
+      Sprite* picture = type == rules::SPECIAL_COLOR && which == 1
+                            ? Sprite::create()  // the kind's own back picture, set with the kind
+                            : Sprite::createWithTexture(textureEft001.get(), cut.rect);
+      picture->setBlendFunc(BlendFunc::screen());
+      if (type == rules::SPECIAL_COLOR && which == 0) {
+        Sprite* copy = Sprite::createWithTexture(textureEft001.get(), cut.rect);
+        copy->setBlendFunc(BlendFunc::screen());
+        copy->setPosition(cut.rect.size.width / 2, cut.rect.size.height / 2);
+        picture->addChild(copy);
+      }
+      picture->setVisible(false);
+      body->addChild(picture, -1);
+      overlay_[type][which] = picture;
+    }
   }
   for (int i = 0; i < 2; ++i) {
     Sprite* ring = Sprite::createWithTexture(textureEft000.get(),
@@ -84,98 +108,107 @@ void BlockView::build(int blockSet) {
     addChild(ring, -1);
     ring_[i] = ring;
   }
-  kind_ = 1;
+  dressForKind(1);
 }
 
-Sprite* BlockView::makeBody(int k) {
+void BlockView::bodyPicture(int k, Texture2D*& texture, Rect& rect) const {
+  std::string file;
   switch (blockSet_) {
-    case 0: return Sprite::create(faceSheetForKind(k), getBlockRectForIndex(kBodyCellSet0[k]));
-    case 1: return Sprite::create(kBodySet1[k]);
-    case 2: return Sprite::create(kBodySet2[k]);
+    case 0:
+      file = faceSheetForKind(k);
+      rect = getBlockRectForIndex(kBodyCellSet0[k]);
+      break;
+    case 1:
+    case 2:
+      file = blockSet_ == 1 ? kBodySet1[k] : kBodySet2[k];
+      rect = Rect();
+      break;
     default: {
       const float scale = contentScaleFactor();
-      return Sprite::create("2xUI_icon01.png",
-                            Rect(rectList[k].x * 2 / scale, rectList[k].y * 2 / scale, 55, 55));
+      file = "2xUI_icon01.png";
+      rect = Rect(rectList[k].x * 2 / scale, rectList[k].y * 2 / scale, 55, 55);
+      break;
     }
   }
-}
-
-void BlockView::addFaces(int k) {
-  Sprite* body = body_[k].get();
-  const char* sheet = faceSheetForKind(k);
-  for (int face = 0; face < kFaceCount; ++face) {
-    const int cell = faceStillCell(face, k);
-    Sprite* picture = cell >= 0 ? Sprite::create(sheet, getBlockRectForIndex(cell)) : Sprite::create();
-    picture->setAnchorPoint({0, 0});
-    picture->setPosition(0, 0);
-    picture->setVisible(false);
-    body->addChild(picture, 0, kFaceTagBase + face);
+  if (rect.size.width > 0) {
+    texture = TextureCache::shared().addImage(file, Size(rect.getMaxX(), rect.getMaxY()));
+  } else {
+    texture = TextureCache::shared().addImage(file);
+    const Size size = texture->getContentSize();
+    rect = Rect(0, 0, size.width, size.height);
   }
 }
 
-void BlockView::addOverlays(int k) {
-  Sprite* body = body_[k].get();
+void BlockView::dressForKind(int k) {
+  dressedKind_ = k;
+  Sprite* body = body_.get();
+  Texture2D* texture = nullptr;
+  Rect rect;
+  bodyPicture(k, texture, rect);
+  body->setTexture(texture, false);
+  body->setTextureRect(rect);
+  const float width = body->getContentSize().width;
+  baseScale_ = width > 0 ? rules::BLOCK_WIDTH_LEN * rules::BLOCK_SCALE_VALUE / width : 1.f;
+  body->setScale(baseScale_);
+  if (blockSet_ == 0) {
+    for (int face = 0; face < kFaceCount; ++face) {
+      auto* picture = body->getChildByTag<Sprite>(kFaceTagBase + face);
+      const int cell = faceStillCell(face, k);
+      if (cell >= 0) {
+        const Rect cut = getBlockRectForIndex(cell);
+        picture->setTexture(TextureCache::shared().addImage(faceSheetForKind(k), Size(cut.getMaxX(), cut.getMaxY())),
+                            false);
+        picture->setTextureRect(cut);
+      } else {
+        picture->setTexture(nullptr, true);  // drawn by its animation only
+      }
+    }
+  }
+  Sprite* back = overlay_[rules::SPECIAL_COLOR][1].get();
+  back->setTexture(
+      TextureCache::shared().addImage(blockSet_ == 1 ? _blockSpriteNameBack[k] : _blockSpriteNameBackWobblet[k]), true);
   const Size size = body->getContentSize();
   const Vec2 centre(size.width / 2, size.height / 2);
   for (int type = 0; type < 3; ++type) {
     for (int which = 0; which < 2; ++which) {
-      const OverlayCut& cut = kOverlayCuts[type][which];
-      Sprite* picture = nullptr;
-      if (type == rules::SPECIAL_COLOR && which == 1) {
-        picture = Sprite::create(blockSet_ == 1 ? _blockSpriteNameBack[k] : _blockSpriteNameBackWobblet[k]);
-        picture->setBlendFunc(BlendFunc::screen());
-      } else {
-        picture = Sprite::createWithTexture(textureEft001.get(), cut.rect);
-        picture->setBlendFunc(BlendFunc::screen());
-      }
-      if (type == rules::SPECIAL_COLOR && which == 0) {
-        Sprite* copy = Sprite::createWithTexture(textureEft001.get(), cut.rect);
-        copy->setBlendFunc(BlendFunc::screen());
-        copy->setPosition(cut.rect.size.width / 2, cut.rect.size.height / 2);
-        picture->addChild(copy);
-      }
-      picture->setPosition(centre);
-      picture->setScale(cut.scale / baseScale_[k]);
-      picture->setVisible(false);
-      body->addChild(picture, -1);
-      overlay_[k][type][which] = picture;
+      overlay_[type][which]->setPosition(centre);
+      overlay_[type][which]->setScale(kOverlayCuts[type][which].scale / baseScale_);
     }
   }
 }
 
 Sprite* BlockView::faceOf(int k, int face) const {
-  if (!validKind(k) || blockSet_ != 0 || face < 0 || face >= kFaceCount) return nullptr;
-  return body_[k]->getChildByTag<Sprite>(kFaceTagBase + face);
+  if (k != kind_ || blockSet_ != 0 || face < 0 || face >= kFaceCount) return nullptr;
+  return body_->getChildByTag<Sprite>(kFaceTagBase + face);
 }
 
 Sprite* BlockView::overlayOf(int k, int type, int which) const {
-  if (!validKind(k) || type < 0 || type > 2 || which < 0 || which > 1) return nullptr;
-  return overlay_[k][type][which].get();
+  if (k != kind_ || type < 0 || type > 2 || which < 0 || which > 1) return nullptr;
+  return overlay_[type][which].get();
 }
 
 void BlockView::setMainSprite(int kind, bool hurryMode, bool animateHurry) {
   stopLanding();
   clearSpecial();
   multiple_ = 0;
-  for (int k = 1; k <= kKindCount; ++k) {
-    body_[k]->removeChildByTag(kMultipleLabelTag);
-    body_[k]->stopAllActions();
-    body_[k]->setVisible(false);
-    hideSubtree(body_[k].get());
-  }
+  Sprite* shown = body_.get();
+  shown->removeChildByTag(kMultipleLabelTag);
+  shown->stopAllActions();
+  hideSubtree(shown);
   kind_ = validKind(kind) ? kind : 1;
-  Sprite* shown = body_[kind_].get();
+  if (kind_ != dressedKind_) dressForKind(kind_);
   shown->setVisible(true);
   shown->setAnchorPoint({0.5f, 0.5f});
   shown->setPosition(picture_);
-  shown->setScale(baseScale_[kind_]);
+  shown->setScale(baseScale_);
   tintTwoLevels(shown, Color3B::white());
+  if (blockSet_ == 0) prepareBlink();  // made with the kind, so a quiet board never makes one
   blockFaceChange(hurryMode ? BLOCK_FACE_HURRY : BLOCK_FACE_NORMAL, animateHurry);
 }
 
 void BlockView::blockFaceChange(int face, bool animateHurry) {
   if (blockSet_ != 0 || face < 0 || face >= kFaceCount) return;
-  Sprite* body = body_[kind_].get();
+  Sprite* body = body_.get();
   for (int f = 0; f < kFaceCount; ++f) {
     if (Node* picture = body->getChildByTag(kFaceTagBase + f)) {
       picture->stopAllActions();
@@ -198,7 +231,10 @@ void BlockView::blockFaceChange(int face, bool animateHurry) {
       }
       break;
     case BLOCK_FACE_RANDOM:
-      picture->runAction(Animate::create(randomAnimateList[kind_].get()));
+      // The idle blink comes back every few seconds for the whole game: one action per kind shown,
+      // started again each time, so a quiet board allocates nothing.
+      prepareBlink();
+      if (!blink_->getTarget()) picture->runAction(blink_.get());
       break;
     default:
       break;
@@ -210,9 +246,9 @@ void BlockView::setSpecial(int s) {
   clearSpecial();
   const int type = s - 1 > 2 ? 2 : s - 1;
   bombType_ = type;
-  Sprite* first = overlay_[kind_][type][0].get();
-  Sprite* second = overlay_[kind_][type][1].get();
-  const float base = baseScale_[kind_];
+  Sprite* first = overlay_[type][0].get();
+  Sprite* second = overlay_[type][1].get();
+  const float base = baseScale_;
   first->setVisible(true);
   second->setVisible(true);
   for (Node* child : first->getChildren()) {
@@ -238,7 +274,7 @@ void BlockView::setSpecial(int s) {
 void BlockView::nextBombColour() {
   if (bombType_ != rules::SPECIAL_COLOR) return;
   const Color3B to = specailColorList[lrand48() % 5];
-  overlay_[kind_][rules::SPECIAL_COLOR][1]->runAction(
+  overlay_[rules::SPECIAL_COLOR][1]->runAction(
       Sequence::create(TintTo::create(0.1f, to), CallFunc::create(this, &BlockView::nextBombColour)));
 }
 
@@ -246,22 +282,22 @@ void BlockView::clearSpecial() {
   if (bombType_ < 0) return;
   for (int type = 0; type < 3; ++type) {
     for (int which = 0; which < 2; ++which) {
-      Sprite* picture = overlay_[kind_][type][which].get();
+      Sprite* picture = overlay_[type][which].get();
       picture->stopAllActions();
       picture->setVisible(false);
       picture->setRotation(0);
-      picture->setScale(kOverlayCuts[type][which].scale / baseScale_[kind_]);
+      picture->setScale(kOverlayCuts[type][which].scale / baseScale_);
     }
   }
   bombType_ = -1;
 }
 
 void BlockView::multipleBlockGen(int n) {
-  for (int k = 1; k <= kKindCount; ++k) body_[k]->removeChildByTag(kMultipleLabelTag);
+  body_->removeChildByTag(kMultipleLabelTag);
   multiple_ = n > 0 ? n : 0;
   if (n <= 0) return;
-  Sprite* body = body_[kind_].get();
-  const float base = baseScale_[kind_];
+  Sprite* body = body_.get();
+  const float base = baseScale_;
   const float scale = (n < 10 ? 0.9f : 0.7f) / base;
   Sprite* label = uiNumSpriteGet(n, 0, 0, 0, UI_NUM_COMBO, UI_NUM_DRAW_CENTER, false, 1, false);
   const Size size = body->getContentSize();
@@ -274,23 +310,23 @@ void BlockView::multipleBlockGen(int n) {
 }
 
 void BlockView::popMultipleLabel() {
-  Sprite* body = body_[kind_].get();
+  Sprite* body = body_.get();
   Node* label = body->getChildByTag(kMultipleLabelTag);
   multiple_ = 0;
   if (label == nullptr) return;
   label->setTag(kPoppedLabelTag);  // no longer the block's label: a new one may come
   label->setCascadeOpacityEnabled(true);
-  const float base = baseScale_[kind_];
+  const float base = baseScale_;
   label->runAction(Sequence::create(
       Spawn::create(MoveBy::create(0.2f, Vec2(0, 20.f / base)), FadeOut::create(0.2f)), RemoveSelf::create()));
 }
 
-void BlockView::setBlockColor(Color3B color) { tintTwoLevels(body_[kind_].get(), color); }
+void BlockView::setBlockColor(Color3B color) { tintTwoLevels(body_.get(), color); }
 
 void BlockView::playLanding(bool bombRing, std::function<void()> done) {
   stopLanding();
-  Sprite* body = body_[kind_].get();
-  const float base = baseScale_[kind_];
+  Sprite* body = body_.get();
+  const float base = baseScale_;
   landing_ = true;
   ringOnFinish_ = bombRing;
   landingDone_ = std::move(done);
@@ -307,10 +343,10 @@ void BlockView::playLanding(bool bombRing, std::function<void()> done) {
 }
 
 void BlockView::finishLanding() {
-  Sprite* body = body_[kind_].get();
+  Sprite* body = body_.get();
   body->setAnchorPoint({0.5f, 0.5f});
   body->setPosition(picture_);
-  body->setScale(baseScale_[kind_]);
+  body->setScale(baseScale_);
   landing_ = false;
   if (ringOnFinish_) playBombRing();
   ringOnFinish_ = false;
@@ -324,15 +360,15 @@ void BlockView::stopLanding() {
   landing_ = false;
   ringOnFinish_ = false;
   landingDone_ = nullptr;
-  Sprite* body = body_[kind_].get();
+  Sprite* body = body_.get();
   body->stopActionByTag(kLandingActionTag);
   body->setAnchorPoint({0.5f, 0.5f});
   body->setPosition(picture_);
-  body->setScale(baseScale_[kind_]);
+  body->setScale(baseScale_);
 }
 
 void BlockView::playBombRing() {
-  const float base = baseScale_[kind_];
+  const float base = baseScale_;
   Sprite* inner = ring_[0].get();
   Sprite* outer = ring_[1].get();
   for (Sprite* ring : {inner, outer}) {
@@ -353,7 +389,13 @@ void BlockView::playBombRing() {
 
 void BlockView::setPicturePosition(Vec2 p) {
   picture_ = p;
-  if (!landing_) body_[kind_]->setPosition(p);
+  if (!landing_) body_->setPosition(p);
+}
+
+void BlockView::prepareBlink() {
+  if (blink_ && blinkKind_ == kind_) return;
+  blink_ = Animate::create(randomAnimateList[kind_].get());
+  blinkKind_ = kind_;
 }
 
 void BlockView::startIdleBlink() {

@@ -1,14 +1,17 @@
-// The pictures of one block: a body for each of the five kinds, faces on the body (block set 0),
-// the bomb overlays behind it, the xn label, the landing squash and the first-landing bomb ring.
+// The pictures of one block: its body, faces on the body (block set 0), the bomb overlays behind
+// it, the xn label, the landing squash and the first-landing bomb ring.
 //
-// Everything is made once in create() and only shown, hidden, tinted and animated afterwards, so
-// a block can change kind for its whole life without new pictures. The node sits at the board's
-// origin; the body (the block's picture) and the ring stand at the picture point, so the body is
-// placed, scaled and reset in board coordinates like any picture of the board.
+// Everything is made once in create() and only shown, hidden, tinted, animated and dressed for a
+// new kind (the body, the still faces and the colour-bomb back change pictures) afterwards, so a
+// block can change kind for its whole life without new nodes, and the scene walk visits only one
+// body per block. The node sits at the board's origin; the body (the block's picture) and the ring
+// stand at the picture point, so the body is placed, scaled and reset in board coordinates like
+// any picture of the board.
 #pragma once
 
 #include <functional>
 
+#include "engine/action/Action.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
@@ -18,12 +21,13 @@ namespace bz::play {
 
 class BlockView : public Node {
  public:
-  // Builds the pictures of all five kinds for `blockSet` ("blocktype"), all hidden.
+  // Builds the pictures for `blockSet` ("blocktype"), all hidden, dressed for kind 1.
   static BlockView* create(int blockSet);
 
-  // Shows `kind` (1..5; anything else draws as kind 1): hides every picture of every kind, shows
-  // this kind's body at base scale in white, and the hurry face when `hurryMode`, else the normal
-  // face (animated when `animateHurry`). Clears the bomb overlays, the xn label and any landing.
+  // Shows `kind` (1..5; anything else draws as kind 1): hides every picture, dresses the body for
+  // this kind and shows it at base scale in white, with the hurry face when `hurryMode`, else the
+  // normal face (animated when `animateHurry`). Clears the bomb overlays, the xn label and any
+  // landing.
   void setMainSprite(int kind, bool hurryMode, bool animateHurry = true);
   // Block set 0 only: stops and hides all faces, then shows `face`. `animateHurry` (effects level
   // at least 2) lets the hurry face play its animation; otherwise it shows its still picture.
@@ -63,12 +67,13 @@ class BlockView : public Node {
   bool isBomb() const { return bombType_ >= 0; }
   int bombType() const { return bombType_; }
   int multipleShown() const { return multiple_; }
-  float baseScale() const { return baseScale_[kind_]; }
+  float baseScale() const { return baseScale_; }
 
-  Sprite* body() const { return body_[kind_].get(); }
-  Sprite* bodyOf(int kind) const { return validKind(kind) ? body_[kind].get() : nullptr; }
+  Sprite* body() const { return body_.get(); }
+  // The body, face and overlays while `kind` is the one shown; nullptr for any other kind.
+  Sprite* bodyOf(int kind) const { return kind == kind_ ? body_.get() : nullptr; }
   Sprite* faceOf(int kind, int face) const;
-  // Overlay `which` (0 first, 1 second) of bomb type 0..2 for `kind`.
+  // Overlay `which` (0 first, 1 second) of bomb type 0..2.
   Sprite* overlayOf(int kind, int type, int which) const;
   Sprite* ringPicture(int which) const { return ring_[which & 1].get(); }
 
@@ -82,11 +87,12 @@ class BlockView : public Node {
  private:
   static bool validKind(int k) { return k >= 1 && k <= kKindCount; }
   void build(int blockSet);
-  Sprite* makeBody(int kind);
-  void addFaces(int kind);
-  void addOverlays(int kind);
+  // The body's picture for kind `k` in this block set.
+  void bodyPicture(int k, Texture2D*& texture, Rect& rect) const;
+  void dressForKind(int k);
   void nextBombColour();
   void finishLanding();
+  void prepareBlink();
 
   int blockSet_ = 0;
   int kind_ = 1;
@@ -98,10 +104,13 @@ class BlockView : public Node {
   float blinkLeft_ = 0;
   Vec2 picture_;
   std::function<void()> landingDone_;
-  RefPtr<Sprite> body_[kKindCount + 1];
-  float baseScale_[kKindCount + 1] = {1, 1, 1, 1, 1, 1};
-  RefPtr<Sprite> overlay_[kKindCount + 1][3][2];
+  int dressedKind_ = 0;  // the kind the pictures are dressed for
+  RefPtr<Sprite> body_;
+  float baseScale_ = 1;
+  RefPtr<Sprite> overlay_[3][2];
   RefPtr<Sprite> ring_[2];
+  RefPtr<Action> blink_;  // the idle blink of blinkKind_, reused
+  int blinkKind_ = 0;
 };
 
 }  // namespace bz::play

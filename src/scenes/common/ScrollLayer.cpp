@@ -255,6 +255,12 @@ void ScrollLayer::visit(bz::Renderer& renderer, const bz::AffineTransform& paren
   const bz::Rect clip =
       bz::transformRect(bz::Rect(getPositionX(), getPositionY(), size.width, size.height), parentTransform);
   renderer.pushScissor(clip);
+  // Only what is in view (and a margin, for pictures that reach past their row) is walked: a
+  // ranking of thousands of rows draws the dozen on screen.
+  if (content) {
+    const bz::Rect view(-kCullMargin, -kCullMargin, size.width + 2 * kCullMargin, size.height + 2 * kCullMargin);
+    content->setChildCullRect(bz::transformRect(view, content->nodeToParentTransform().inverse()));
+  }
   bz::Layer::visit(renderer, parentTransform, parentOpacity, parentColor);
   renderer.popScissor();
 }

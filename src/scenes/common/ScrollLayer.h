@@ -42,6 +42,9 @@ class ScrollLayer : public bz::Layer {
   static constexpr float kSpringDivisor = 12;
   static constexpr float kSnapDistance = 0.5f;
   static constexpr float kScrollBarInset = 10;  // the bar's x is W - 10
+  // How far beyond the view the content's children are still drawn (their pictures may reach
+  // past their own rectangles).
+  static constexpr float kCullMargin = 60;
 
   // A new autoreleased view over `rect` (its position and size; the view's anchor is its
   // lower-left corner) scrolling in `mode` (SCROLL_HORIZONTAL or SCROLL_VERTICAL; anything else
