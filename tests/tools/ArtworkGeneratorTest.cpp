@@ -174,6 +174,8 @@ TEST_F(ArtworkTest, PicturesLeaveRoomForWhatTheScreensLayOnThem) {
       {"the check-in stamp keeps clear of the caption above", "", "UI_CHECKIN_STAMP", {0, 0, 88, 20}, Want::Clear},
       {"the picture backing never shows beside the mailbox border", "", "UI_PICTURE_FRAME", {0, 0, 104, 104},
        Want::Clear},
+      // The star's corner lies 24 x 22.5 points left of and below the level digits' centre.
+      {"the level digits sit on the experience star", "", "UI_EXP_STAR", {44, 31, 52, 39}, Want::Opaque},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -214,6 +216,42 @@ TEST_F(ArtworkTest, PicturesLeaveRoomForWhatTheScreensLayOnThem) {
         EXPECT_GT(luma / inked, 0.75);
         break;
     }
+  }
+}
+
+// The wobblet offers: the popup shows only a price beside each card, so the card says what it
+// gives, and its hearts sit in the middle of their half rather than on the card's floor.
+TEST_F(ArtworkTest, WobbletOffersShowTheirHeartsCentredAndWhatTheyGive) {
+  for (const char* name : {"UI_WOBBLET_OFFER_1", "UI_WOBBLET_OFFER_2", "UI_WOBBLET_OFFER_3"}) {
+    SCOPED_TRACE(name);
+    const art::UiRegion* region = nullptr;
+    for (const art::UiRegion& r : data->uiRegions)
+      if (r.name == name) region = &r;
+    ASSERT_NE(region, nullptr);
+    const art::UiSheet* sheet = data->sheet(region->sheet);
+    ASSERT_NE(sheet, nullptr);
+    bz::Image img = picture(data->text(std::stoi(region->sheet.substr(5)), art::kEnglish));
+    const int ox = region->x * sheet->pixelsPerUnit, oy = region->y * sheet->pixelsPerUnit;
+    const int w = region->w * sheet->pixelsPerUnit, h = region->h * sheet->pixelsPerUnit;
+    // Heart and count pink, well inside the card's rim.
+    auto pink = [&](int x, int y) {
+      const uint8_t* p = &img.rgba()[(static_cast<size_t>(oy + y) * img.width() + ox + x) * 4];
+      return p[3] > 200 && p[0] > 180 && p[1] < 140;
+    };
+    int top = h, bottom = -1, countInk = 0;
+    for (int y = 14; y < h - 14; ++y)
+      for (int x = 14; x < w - 14; ++x) {
+        if (!pink(x, y)) continue;
+        if (x < w / 2) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        } else {
+          ++countInk;
+        }
+      }
+    ASSERT_GE(bottom, top) << "no hearts";
+    EXPECT_NEAR((top + bottom) / 2.0, h / 2.0, h * 0.08) << "hearts from " << top << " to " << bottom;
+    EXPECT_GT(countInk, 100) << "no count beside the hearts";
   }
 }
 
