@@ -566,10 +566,21 @@ void RankingScene::callfunc_network(int packetType, int state) {
 
 // ---------------------------------------------------------------- frames and keys
 
+// A guest's log-in rebuilds the hub with its data unloaded, and the account check's popup (kind 5
+// or 6) then lands below the title cover: its buttons would take touches on a screen showing none.
+bool RankingScene::accountPopupShown() const {
+  for (const bz::Node* child : getChildren()) {
+    const auto* popup = dynamic_cast<const Popup_Common*>(child);
+    if (popup && (popup->getKind() == POPUP_COMMON_ACCOUNT_HAS_RECORD || popup->getKind() == POPUP_COMMON_RESTART))
+      return true;
+  }
+  return false;
+}
+
 void RankingScene::update(float dt) {
   if (rankingState == RANKING_STATE_WEEK_FINAL && coinHint) coinHint->setVisible(false);
   loadingWatchdogUpdate(SCENE_KIND_HUB, dt);
-  if (titleCover) titleCover->setVisible(!loadingComplete());
+  if (titleCover) titleCover->setVisible(!loadingComplete() && !accountPopupShown());
   if (!appInfo.like_checked) {
     FB_LikeCheck();
     appInfo.like_checked = 1;

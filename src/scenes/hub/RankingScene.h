@@ -98,6 +98,7 @@ class RankingScene : public bz::Layer, public NetworkCallbackTarget, public Stat
   void cloudReset();
 
   void update(float dt) override;
+  bool accountPopupShown() const;
   void onKeyBackClicked() override;
   bool onTouchBegan(bz::Touch* touch) override;
   void onTouchMoved(bz::Touch* touch) override;

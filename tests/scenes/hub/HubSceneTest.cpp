@@ -74,6 +74,26 @@ TEST_F(HubTest, LoadingAndTheNetworkErrorShowAboveTheTitleCover) {
   EXPECT_GT(firstDrawIndexUnder(fixture, popups[0]), fixture.drawIndexOf(h->titleCover));
 }
 
+// A guest's log-in rebuilds the hub with nothing loaded; the account check's answer then puts its
+// popup (z 10) on the hub. Under the cover it would be an invisible button on a title picture.
+TEST_F(HubTest, TheAccountCheckPopupIsNotHiddenUnderTheTitleCover) {
+  online();
+  RankingScene* h = start();
+  fixture.step();
+  ASSERT_TRUE(h->titleCover->isVisible());
+  for (int kind : {POPUP_COMMON_RESTART, POPUP_COMMON_ACCOUNT_HAS_RECORD}) {
+    SCOPED_TRACE(kind);
+    Popup_Common* popup = Popup_Common::create(kind);
+    h->addChild(popup, 10);
+    fixture.step();
+    EXPECT_FALSE(h->titleCover->isVisible());
+    EXPECT_NE(firstDrawIndexUnder(fixture, popup), -1);
+    popup->removeFromParentAndCleanup(true);
+    fixture.step();
+    EXPECT_TRUE(h->titleCover->isVisible()) << "the cover comes back while the data is still out";
+  }
+}
+
 TEST_F(HubTest, GuestConstructionAsksForDataInfo) {
   appInfo.guest = 1;
   appInfo.notice_pending = 0;
