@@ -219,6 +219,17 @@ TEST_F(ArtworkTest, PicturesLeaveRoomForWhatTheScreensLayOnThem) {
   }
 }
 
+// The popups stack the list band and a cut of its top into one panel: the band's last row meets
+// its own first row, so the two must match for no seam to cross the list.
+TEST_F(ArtworkTest, TheListBandStacksWithoutASeam) {
+  bz::Image img = picture("ranking_box.png");
+  ASSERT_GT(img.height(), 1);
+  const size_t x = static_cast<size_t>(img.width() / 2);
+  const uint8_t* top = &img.rgba()[x * 4];
+  const uint8_t* bottom = &img.rgba()[((static_cast<size_t>(img.height()) - 1) * img.width() + x) * 4];
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(top[k], bottom[k], 1) << "channel " << k;
+}
+
 // The wobblet offers: the popup shows only a price beside each card, so the card says what it
 // gives, and its hearts sit in the middle of their half rather than on the card's floor.
 TEST_F(ArtworkTest, WobbletOffersShowTheirHeartsCentredAndWhatTheyGive) {

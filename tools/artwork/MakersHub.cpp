@@ -47,8 +47,9 @@ void panel(Canvas& c, const MakerContext& ctx) {
   Color fill = kind == "yourscore" ? hex(0x3A2A7A, 0.85f) : hex(0x14204E, strip ? 0.9f : 0.94f);
   if (kind == "box") {
     // A band with rims down its sides only: the popups stack it, and a cut of its top, between
-    // their top and bottom bars into one long panel, so no edge may cross the rows at the joins.
-    c.fill(rect(b), vertical(b.y0, lighten(fill, 0.04f), b.y1, darken(fill, 0.04f)));
+    // their top and bottom bars into one long panel, so no edge may cross the rows at the joins
+    // (and no shading either: a cut's light top under the band's dark bottom reads as a seam).
+    c.fill(rect(b), fill);
     c.fill(rect({b.x0 + 2, b.y0, b.x0 + 5, b.y1}), hex(0x9DB4FF, 0.9f));
     c.fill(rect({b.x1 - 5, b.y0, b.x1 - 2, b.y1}), hex(0x9DB4FF, 0.9f));
     return;
