@@ -172,7 +172,7 @@ TEST_F(ArtworkTest, PicturesLeaveRoomForWhatTheScreensLayOnThem) {
       {"the check-in title keeps clear of the caption below it", "", "UI_CHECKIN_TITLE", {0, 42, 440, 60},
        Want::Clear},
       {"the check-in stamp keeps clear of the caption above", "", "UI_CHECKIN_STAMP", {0, 0, 88, 20}, Want::Clear},
-      {"the picture backing never shows beside the mailbox border", "", "UI_PICTURE_FRAME", {0, 0, 104, 104},
+      {"the picture backing never shows beside the mailbox border", "", "UI_PICTURE_FRAME", {0, 0, 88, 88},
        Want::Clear},
       // The star's corner lies 24 x 22.5 points left of and below the level digits' centre.
       {"the level digits sit on the experience star", "", "UI_EXP_STAR", {44, 31, 52, 39}, Want::Opaque},

@@ -191,7 +191,7 @@ struct SheetPainter {
     if (n == "UI_ITEM_LOCK") return drawLock(c, b.inset(2));
     if (startsWith(n, "UI_BOMB_")) return drawBomb(c, b.inset(2), n == "UI_BOMB_SQUARE" ? 0 : n == "UI_BOMB_CROSS" ? 1 : 2);
     // The border ring is the visible frame. The backing square stays clear: the mailbox rows put it
-    // centred where the border goes at a corner 11 and 4 points away, so any ink of its own would
+    // centred where the border goes at a corner 7 points away, so any ink of its own would
     // show as a second frame beside the border; every picture laid in it is opaque anyway.
     if (n == "UI_PICTURE_FRAME") return;
     if (n == "UI_PICTURE_BORDER") {
