@@ -174,6 +174,8 @@ TEST_F(ArtworkTest, PicturesLeaveRoomForWhatTheScreensLayOnThem) {
       {"the check-in stamp keeps clear of the caption above", "", "UI_CHECKIN_STAMP", {0, 0, 88, 20}, Want::Clear},
       {"the picture backing never shows beside the mailbox border", "", "UI_PICTURE_FRAME", {0, 0, 88, 88},
        Want::Clear},
+      {"last week's black new-week notice sits on a light band", "ranking_box_yourscore.png", "", {40, 8, 600, 58},
+       Want::Light},
       // The star's corner lies 24 x 22.5 points left of and below the level digits' centre.
       {"the level digits sit on the experience star", "", "UI_EXP_STAR", {44, 31, 52, 39}, Want::Opaque},
   };

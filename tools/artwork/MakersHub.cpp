@@ -55,6 +55,12 @@ void panel(Canvas& c, const MakerContext& ctx) {
     return;
   }
   drawPanel(c, b.inset(2), fill, hex(0x9DB4FF, 0.9f), std::min(b.h() * 0.3f, 28.0f));
+  if (kind == "yourscore") {
+    // Last week's page writes its new-week notice in black across the top 33 points; the
+    // player's own row (white figures) keeps the dark part below.
+    Shape band = intersect(roundRect(b.inset(6), std::min(b.h() * 0.3f, 28.0f) - 4), rect({b.x0, b.y0, b.x1, b.y0 + 66}));
+    c.fill(band, hex(0xFFF4D6));
+  }
   if (kind == "box2") {
     for (int i = 1; i < 3; ++i) c.fill(rect({b.x0 + 20, b.h() * i / 3 - 1, b.x1 - 20, b.h() * i / 3 + 1}), {1, 1, 1, 0.25f});
   }
