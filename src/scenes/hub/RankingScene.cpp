@@ -309,7 +309,7 @@ void RankingScene::buildButtonPieces() {
   coinHint->setAnchorPoint({1, 0});
   coinHint->setPosition(235 + af.width / 2, 73 + af.height / 2);
   buttonLayer->addChild(coinHint, 1);
-  coinHint->runAction(bz::RepeatForever::create(bz::Blink::create(3.f, 2)));
+  startCoinHintBlink();
 
   if (!appInfo.isOfflinePlay) {
     bz::Sprite* a = uiSpriteGet(UI_LEVEL_BOX);
@@ -347,8 +347,16 @@ void RankingScene::setButtonGroupVisible(bool visible) {
   if (addFriendsCaption) addFriendsCaption->setVisible(visible);
   if (listLayer) listLayer->setVisible(visible);
   if (guestPanel) guestPanel->setVisible(visible);
-  if (coinHint) coinHint->setVisible(visible);
+  if (coinHint) {
+    // The blink sets the hint's visibility itself: left running, it showed the hint over last
+    // week's third row for half of every blink.
+    if (visible && coinHint->getNumberOfRunningActions() == 0) startCoinHintBlink();
+    if (!visible) coinHint->stopAllActions();
+    coinHint->setVisible(visible);
+  }
 }
+
+void RankingScene::startCoinHintBlink() { coinHint->runAction(bz::RepeatForever::create(bz::Blink::create(3.f, 2))); }
 
 void RankingScene::setRankingState(int state) {
   if (state == RANKING_STATE_WEEK_FINAL) {
