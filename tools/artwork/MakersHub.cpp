@@ -123,8 +123,9 @@ void guestPanel(Canvas& c, const MakerContext&) {
   Box b = whole(c);
   // Opaque, so the ranking rows below do not show through its message; open where the guest's
   // log-in button sits (below the panel, at 110..210 x 3..43 points of it), so the button is seen
-  // at full strength rather than dimmed as if disabled.
-  Shape hole = roundRect({212, 346, 428, 446}, 30);
+  // at full strength rather than dimmed as if disabled. The hole is the pill's own outline: any
+  // wider and the ranking digits below peek out around the button.
+  Shape hole = roundRect({224, 358, 416, 430}, 28);
   Shape s = subtract(roundRect(b.inset(5), 30), hole);
   const Color fill = hex(0x202A5A);
   c.fill(s, vertical(b.y0, lighten(fill, 0.08f), b.y1, darken(fill, 0.08f)));
