@@ -162,8 +162,11 @@ TEST_F(ArtworkTest, PicturesLeaveRoomForWhatTheScreensLayOnThem) {
        Want::Clear},
       {"the guest panel hides the ranking rows under its message", "offline_01.png", "", {192, 60, 592, 260},
        Want::Opaque},
-      {"the guest's log-in button below the panel is not dimmed", "offline_01.png", "", {224, 358, 416, 430},
+      {"the guest's log-in button below the panel is not dimmed", "offline_01.png", "", {252, 362, 388, 426},
        Want::Clear},
+      {"no ranking digits peek out beside the guest's log-in button", "offline_01.png", "", {196, 370, 218, 420},
+       Want::Opaque},
+      {"nor above it", "offline_01.png", "", {260, 336, 380, 352}, Want::Opaque},
       {"a message's last line can run over the separator", "dotline.png", "", {53, 0, 453, 10}, Want::Clear},
       {"saving badges keep below the coin shop's ads line", "inappsave_01.png", "", {0, 0, 456, 44}, Want::Clear},
       {"the experience bar shows through the level box", "", "UI_LEVEL_BOX", {56, 14, 212, 26}, Want::Clear},
@@ -172,8 +175,12 @@ TEST_F(ArtworkTest, PicturesLeaveRoomForWhatTheScreensLayOnThem) {
       {"the check-in title keeps clear of the caption below it", "", "UI_CHECKIN_TITLE", {0, 42, 440, 60},
        Want::Clear},
       {"the check-in stamp keeps clear of the caption above", "", "UI_CHECKIN_STAMP", {0, 0, 88, 20}, Want::Clear},
-      {"the picture backing never shows beside the mailbox border", "", "UI_PICTURE_FRAME", {0, 0, 104, 104},
+      {"the picture backing never shows beside the mailbox border", "", "UI_PICTURE_FRAME", {0, 0, 88, 88},
        Want::Clear},
+      {"last week's black new-week notice sits on a light band", "ranking_box_yourscore.png", "", {40, 8, 600, 58},
+       Want::Light},
+      // The star's corner lies 24 x 22.5 points left of and below the level digits' centre.
+      {"the level digits sit on the experience star", "", "UI_EXP_STAR", {44, 31, 52, 39}, Want::Opaque},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -214,6 +221,53 @@ TEST_F(ArtworkTest, PicturesLeaveRoomForWhatTheScreensLayOnThem) {
         EXPECT_GT(luma / inked, 0.75);
         break;
     }
+  }
+}
+
+// The popups stack the list band and a cut of its top into one panel: the band's last row meets
+// its own first row, so the two must match for no seam to cross the list.
+TEST_F(ArtworkTest, TheListBandStacksWithoutASeam) {
+  bz::Image img = picture("ranking_box.png");
+  ASSERT_GT(img.height(), 1);
+  const size_t x = static_cast<size_t>(img.width() / 2);
+  const uint8_t* top = &img.rgba()[x * 4];
+  const uint8_t* bottom = &img.rgba()[((static_cast<size_t>(img.height()) - 1) * img.width() + x) * 4];
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(top[k], bottom[k], 1) << "channel " << k;
+}
+
+// The wobblet offers: the popup shows only a price beside each card, so the card says what it
+// gives, and its hearts sit in the middle of their half rather than on the card's floor.
+TEST_F(ArtworkTest, WobbletOffersShowTheirHeartsCentredAndWhatTheyGive) {
+  for (const char* name : {"UI_WOBBLET_OFFER_1", "UI_WOBBLET_OFFER_2", "UI_WOBBLET_OFFER_3"}) {
+    SCOPED_TRACE(name);
+    const art::UiRegion* region = nullptr;
+    for (const art::UiRegion& r : data->uiRegions)
+      if (r.name == name) region = &r;
+    ASSERT_NE(region, nullptr);
+    const art::UiSheet* sheet = data->sheet(region->sheet);
+    ASSERT_NE(sheet, nullptr);
+    bz::Image img = picture(data->text(std::stoi(region->sheet.substr(5)), art::kEnglish));
+    const int ox = region->x * sheet->pixelsPerUnit, oy = region->y * sheet->pixelsPerUnit;
+    const int w = region->w * sheet->pixelsPerUnit, h = region->h * sheet->pixelsPerUnit;
+    // Heart and count pink, well inside the card's rim.
+    auto pink = [&](int x, int y) {
+      const uint8_t* p = &img.rgba()[(static_cast<size_t>(oy + y) * img.width() + ox + x) * 4];
+      return p[3] > 200 && p[0] > 180 && p[1] < 140;
+    };
+    int top = h, bottom = -1, countInk = 0;
+    for (int y = 14; y < h - 14; ++y)
+      for (int x = 14; x < w - 14; ++x) {
+        if (!pink(x, y)) continue;
+        if (x < w / 2) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        } else {
+          ++countInk;
+        }
+      }
+    ASSERT_GE(bottom, top) << "no hearts";
+    EXPECT_NEAR((top + bottom) / 2.0, h / 2.0, h * 0.08) << "hearts from " << top << " to " << bottom;
+    EXPECT_GT(countInk, 100) << "no count beside the hearts";
   }
 }
 

@@ -47,13 +47,20 @@ void panel(Canvas& c, const MakerContext& ctx) {
   Color fill = kind == "yourscore" ? hex(0x3A2A7A, 0.85f) : hex(0x14204E, strip ? 0.9f : 0.94f);
   if (kind == "box") {
     // A band with rims down its sides only: the popups stack it, and a cut of its top, between
-    // their top and bottom bars into one long panel, so no edge may cross the rows at the joins.
-    c.fill(rect(b), vertical(b.y0, lighten(fill, 0.04f), b.y1, darken(fill, 0.04f)));
+    // their top and bottom bars into one long panel, so no edge may cross the rows at the joins
+    // (and no shading either: a cut's light top under the band's dark bottom reads as a seam).
+    c.fill(rect(b), fill);
     c.fill(rect({b.x0 + 2, b.y0, b.x0 + 5, b.y1}), hex(0x9DB4FF, 0.9f));
     c.fill(rect({b.x1 - 5, b.y0, b.x1 - 2, b.y1}), hex(0x9DB4FF, 0.9f));
     return;
   }
   drawPanel(c, b.inset(2), fill, hex(0x9DB4FF, 0.9f), std::min(b.h() * 0.3f, 28.0f));
+  if (kind == "yourscore") {
+    // Last week's page writes its new-week notice in black across the top 33 points; the
+    // player's own row (white figures) keeps the dark part below.
+    Shape band = intersect(roundRect(b.inset(6), std::min(b.h() * 0.3f, 28.0f) - 4), rect({b.x0, b.y0, b.x1, b.y0 + 66}));
+    c.fill(band, hex(0xFFF4D6));
+  }
   if (kind == "box2") {
     for (int i = 1; i < 3; ++i) c.fill(rect({b.x0 + 20, b.h() * i / 3 - 1, b.x1 - 20, b.h() * i / 3 + 1}), {1, 1, 1, 0.25f});
   }
@@ -116,8 +123,9 @@ void guestPanel(Canvas& c, const MakerContext&) {
   Box b = whole(c);
   // Opaque, so the ranking rows below do not show through its message; open where the guest's
   // log-in button sits (below the panel, at 110..210 x 3..43 points of it), so the button is seen
-  // at full strength rather than dimmed as if disabled.
-  Shape hole = roundRect({212, 346, 428, 446}, 30);
+  // at full strength rather than dimmed as if disabled. The hole is the pill's own outline: any
+  // wider and the ranking digits below peek out around the button.
+  Shape hole = roundRect({224, 358, 416, 430}, 28);
   Shape s = subtract(roundRect(b.inset(5), 30), hole);
   const Color fill = hex(0x202A5A);
   c.fill(s, vertical(b.y0, lighten(fill, 0.08f), b.y1, darken(fill, 0.08f)));

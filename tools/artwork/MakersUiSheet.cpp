@@ -191,7 +191,7 @@ struct SheetPainter {
     if (n == "UI_ITEM_LOCK") return drawLock(c, b.inset(2));
     if (startsWith(n, "UI_BOMB_")) return drawBomb(c, b.inset(2), n == "UI_BOMB_SQUARE" ? 0 : n == "UI_BOMB_CROSS" ? 1 : 2);
     // The border ring is the visible frame. The backing square stays clear: the mailbox rows put it
-    // centred where the border goes at a corner 11 and 4 points away, so any ink of its own would
+    // centred where the border goes at a corner 7 points away, so any ink of its own would
     // show as a second frame beside the border; every picture laid in it is opaque anyway.
     if (n == "UI_PICTURE_FRAME") return;
     if (n == "UI_PICTURE_BORDER") {
@@ -229,7 +229,8 @@ struct SheetPainter {
       if (n == "UI_BONUS_BOX") drawCaption(c, b.part(0.05f, 0.2f, 0.5f, 0.8f), word("BONUS"), hex(0xFFE45C), kInk, cjk, 0);
       return;
     }
-    if (n == "UI_EXP_STAR" || n == "UI_LEVELUP_STAR") return drawStarIcon(c, b.cx(), b.cy(), b.w() * 0.46f, hex(0xFFD23C));
+    if (n == "UI_EXP_STAR" || n == "UI_LEVELUP_STAR")
+      return drawStarIcon(c, b.cx(), b.cy(), std::min(b.w(), b.h()) * 0.46f, hex(0xFFD23C));
     if (n == "UI_POPUP_TOP_BAR" || n == "UI_POPUP_BOTTOM_BAR") {
       bool top = n == "UI_POPUP_TOP_BAR";
       Box full = top ? Box{b.x0, b.y0, b.x1, b.y1 + 40} : Box{b.x0, b.y0 - 40, b.x1, b.y1};
@@ -274,6 +275,15 @@ struct SheetPainter {
       int i = n.back() - '0';
       drawPanel(c, b.inset(2), hex(0xFFF1F4), hex(0xF06A9A), 20);
       drawHeartPile(c, b.part(0.05f, 0.1f, 0.45f, 0.9f), i * 2 - 1);
+      // What each offer gives, as the development server sells them (5, 15 wobblets, a day's
+      // unlimited play): the popup itself shows only the price.
+      static const char* const kGives[] = {"\u00D75", "\u00D715", "24h"};
+      TextStyle t;
+      t.sizePx = b.h() * 0.42f;
+      t.fill = hex(0xF04A7A);
+      t.outline = kWhite;
+      t.outlinePx = 3;
+      drawText(c, kGives[(i - 1) % 3], b.part(0.5f, 0.15f, 0.95f, 0.85f), t);
       return;
     }
     if (startsWith(n, "UI_WOBBLET")) return drawHeartIcon(c, b.cx(), b.cy(), std::min(b.w(), b.h()) * 0.9f, n == "UI_WOBBLET");

@@ -483,12 +483,16 @@ void drawCoinPile(Canvas& c, Box b, int coins) {
 
 void drawHeartPile(Canvas& c, Box b, int hearts) {
   float s = std::min(b.w() / (hearts > 2 ? 2.4f : 1.6f), b.h() * 0.8f);
+  // The pile (one row, or a second row half a heart higher) sits in the middle of its box, not on
+  // its floor, so small piles do not look dropped into a corner of the offer's card.
+  const float pileHeight = s * (hearts > 3 ? 1.45f : 1.0f);
+  const float floor = b.cy() + pileHeight * 0.5f;
   for (int i = hearts - 1; i >= 0; --i) {
     int row = i < 3 ? 0 : 1;
     int col = row == 0 ? i : i - 3;
     int inRow = row == 0 ? std::min(hearts, 3) : hearts - 3;
     float x = b.cx() + (col - (inRow - 1) * 0.5f) * s * 0.75f;
-    float y = b.y1 - s * 0.5f - row * s * 0.45f;
+    float y = floor - s * 0.5f - row * s * 0.45f;
     drawHeartIcon(c, x, y, s, true);
   }
 }

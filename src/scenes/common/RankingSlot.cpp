@@ -182,6 +182,9 @@ bz::Sprite* rankingSlotMake(const char* pictureAddress, int rank, bz::Sprite* /*
   bz::Label* label = bz::Label::create(rowName(name), kFont, 14);
   label->setAnchorPoint({0, 1});
   label->setPosition(140, 4);
+  // A long name would run under the heart and record buttons (x 250 on): it narrows instead.
+  const float nameWidth = label->getContentSize().width;
+  if (nameWidth > RANKING_SLOT_NAME_ROOM) label->setScale(RANKING_SLOT_NAME_ROOM / nameWidth);
   row->addChild(label);
   return row;
 }

@@ -21,6 +21,7 @@ class Texture2D;
 inline constexpr int RANKING_SLOT_PICTURE_TAG = 101;  // the row's picture node
 inline constexpr int RANKUP_SLOT_RANK_TAG = 256;      // the rank-up row's rank number
 inline constexpr int RANKING_SLOT_NAME_BYTES = 127;   // longer names are cut on a character boundary
+inline constexpr float RANKING_SLOT_NAME_ROOM = 106;  // points from the name's left edge (140) to the button column
 inline constexpr float RANKING_SLOT_HEIGHT = 55;      // the band a hub row occupies
 
 // A hub row. `rank` is 1-based; ranks 1..3 show a medal picture ("bestnum_0N.png") and score digits,

@@ -309,7 +309,7 @@ void RankingScene::buildButtonPieces() {
   coinHint->setAnchorPoint({1, 0});
   coinHint->setPosition(235 + af.width / 2, 73 + af.height / 2);
   buttonLayer->addChild(coinHint, 1);
-  coinHint->runAction(bz::RepeatForever::create(bz::Blink::create(3.f, 2)));
+  startCoinHintBlink();
 
   if (!appInfo.isOfflinePlay) {
     bz::Sprite* a = uiSpriteGet(UI_LEVEL_BOX);
@@ -347,8 +347,16 @@ void RankingScene::setButtonGroupVisible(bool visible) {
   if (addFriendsCaption) addFriendsCaption->setVisible(visible);
   if (listLayer) listLayer->setVisible(visible);
   if (guestPanel) guestPanel->setVisible(visible);
-  if (coinHint) coinHint->setVisible(visible);
+  if (coinHint) {
+    // The blink sets the hint's visibility itself: left running, it showed the hint over last
+    // week's third row for half of every blink.
+    if (visible && coinHint->getNumberOfRunningActions() == 0) startCoinHintBlink();
+    if (!visible) coinHint->stopAllActions();
+    coinHint->setVisible(visible);
+  }
 }
+
+void RankingScene::startCoinHintBlink() { coinHint->runAction(bz::RepeatForever::create(bz::Blink::create(3.f, 2))); }
 
 void RankingScene::setRankingState(int state) {
   if (state == RANKING_STATE_WEEK_FINAL) {
@@ -567,10 +575,21 @@ void RankingScene::callfunc_network(int packetType, int state) {
 
 // ---------------------------------------------------------------- frames and keys
 
+// A guest's log-in rebuilds the hub with its data unloaded, and the account check's popup (kind 5
+// or 6) then lands below the title cover: its buttons would take touches on a screen showing none.
+bool RankingScene::accountPopupShown() const {
+  for (const bz::Node* child : getChildren()) {
+    const auto* popup = dynamic_cast<const Popup_Common*>(child);
+    if (popup && (popup->getKind() == POPUP_COMMON_ACCOUNT_HAS_RECORD || popup->getKind() == POPUP_COMMON_RESTART))
+      return true;
+  }
+  return false;
+}
+
 void RankingScene::update(float dt) {
   if (rankingState == RANKING_STATE_WEEK_FINAL && coinHint) coinHint->setVisible(false);
   loadingWatchdogUpdate(SCENE_KIND_HUB, dt);
-  if (titleCover) titleCover->setVisible(!loadingComplete());
+  if (titleCover) titleCover->setVisible(!loadingComplete() && !accountPopupShown());
   if (!appInfo.like_checked) {
     FB_LikeCheck();
     appInfo.like_checked = 1;

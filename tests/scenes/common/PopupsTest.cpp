@@ -287,6 +287,15 @@ TEST_F(HubPopupTest, RecordShowsTheFiguresAndTheNameUnlessGuest) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->getPosition(), bz::Vec2(62, 312));
     EXPECT_EQ(labelsIn(frame), std::vector<std::string>{guest ? "" : "Robin"});
+    // The level mark and the name hang off the frame's right edge: a wider frame picture hides
+    // the mark's first letter under the photo and the name's under the white border.
+    ASSERT_GT(frame->getContentSize().width, 0) << "the frame picture has a size";
+    for (bz::Node* piece : frame->getChildren()) {
+      const bool hangsOff = dynamic_cast<bz::Label*>(piece) ||
+                            (piece->getChildrenCount() == 0 && piece->getAnchorPoint() == bz::Vec2(0, 0));
+      if (!hangsOff) continue;
+      EXPECT_GE(piece->getPosition().x, frame->getContentSize().width) << "a piece at x " << piece->getPosition().x;
+    }
 
     tapPopupButton(popup, POPUP_RECORD_TAG_CLOSE);
     fixture.stepSeconds(0.5f);

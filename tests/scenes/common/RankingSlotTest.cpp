@@ -160,6 +160,14 @@ TEST_F(RankingSlotTest, LevelAndName) {
   bz::Label* cut = labelOf(rankingSlotMake("", 5, nullptr, longName.c_str(), 0, 1, false, false));
   EXPECT_EQ(cut->getString(), longName.substr(0, 127));
   EXPECT_EQ(labelOf(rankingSlotMake("", 5, nullptr, nullptr, 0, 1, false, false))->getString(), "");
+
+  // A name wider than the room before the button column narrows to end there; a short one keeps
+  // its size.
+  EXPECT_FLOAT_EQ(name->getScale(), 1.0f);
+  bz::Label* wide = labelOf(rankingSlotMake("", 9, nullptr, "Desktop Player Fourteen", 0, 1, false, false));
+  ASSERT_GT(wide->getContentSize().width, RANKING_SLOT_NAME_ROOM) << "the case wants a name too wide for the row";
+  EXPECT_NEAR(wide->getPosition().x + wide->getContentSize().width * wide->getScale(), 140 + RANKING_SLOT_NAME_ROOM,
+              0.01f);
 }
 
 TEST_F(RankingSlotTest, PictureSlotPlaceholderCachedAndReplaced) {

@@ -74,6 +74,26 @@ TEST_F(HubTest, LoadingAndTheNetworkErrorShowAboveTheTitleCover) {
   EXPECT_GT(firstDrawIndexUnder(fixture, popups[0]), fixture.drawIndexOf(h->titleCover));
 }
 
+// A guest's log-in rebuilds the hub with nothing loaded; the account check's answer then puts its
+// popup (z 10) on the hub. Under the cover it would be an invisible button on a title picture.
+TEST_F(HubTest, TheAccountCheckPopupIsNotHiddenUnderTheTitleCover) {
+  online();
+  RankingScene* h = start();
+  fixture.step();
+  ASSERT_TRUE(h->titleCover->isVisible());
+  for (int kind : {POPUP_COMMON_RESTART, POPUP_COMMON_ACCOUNT_HAS_RECORD}) {
+    SCOPED_TRACE(kind);
+    Popup_Common* popup = Popup_Common::create(kind);
+    h->addChild(popup, 10);
+    fixture.step();
+    EXPECT_FALSE(h->titleCover->isVisible());
+    EXPECT_NE(firstDrawIndexUnder(fixture, popup), -1);
+    popup->removeFromParentAndCleanup(true);
+    fixture.step();
+    EXPECT_TRUE(h->titleCover->isVisible()) << "the cover comes back while the data is still out";
+  }
+}
+
 TEST_F(HubTest, GuestConstructionAsksForDataInfo) {
   appInfo.guest = 1;
   appInfo.notice_pending = 0;
@@ -360,6 +380,13 @@ TEST_F(HubTest, LastWeeksPageOpensFirstAndTheBackKeyReturnsWithoutInvite) {
   ASSERT_NE(h->weekFinalLayer, nullptr);
   EXPECT_FALSE(h->listLayer->isVisible());
   EXPECT_FALSE(h->buttons[HUB_TAG_PLAY]->isVisible());
+  // The blinking coin hint stays away from last week's rows through whole blinks.
+  int hintFrames = 0;
+  for (int i = 0; i < 200; ++i) {
+    fixture.step();
+    if (fixture.drawIndexOf(h->coinHint) != -1) ++hintFrames;
+  }
+  EXPECT_EQ(hintFrames, 0);
   // Rank 1 (unknown friend: the entry's label), rank 2 and the player's own row.
   EXPECT_EQ(firstLabelText(h->weekFinalLayer->getChildByTag(1)), "Friend One");
   ASSERT_NE(h->weekFinalLayer->getChildByTag(2), nullptr);
@@ -372,6 +399,13 @@ TEST_F(HubTest, LastWeeksPageOpensFirstAndTheBackKeyReturnsWithoutInvite) {
   EXPECT_FALSE(h->weekFinalLayer->isVisible());
   EXPECT_TRUE(h->listLayer->isVisible());
   EXPECT_TRUE(popupsOf<Popup_Invite>().empty());
+  hintFrames = 0;
+  for (int i = 0; i < 200; ++i) {
+    fixture.step();
+    if (fixture.drawIndexOf(h->coinHint) != -1) ++hintFrames;
+  }
+  EXPECT_GT(hintFrames, 0) << "the weekly page blinks the hint again";
+  EXPECT_LT(hintFrames, 200) << "and blinks it";
   // The weekly page's back key goes to the activity.
   fixture.backKey();
   EXPECT_EQ(javaCalls("exitAlert"), 1);
