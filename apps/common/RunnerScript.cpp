@@ -44,7 +44,7 @@ bool RunnerScript::step(long frames, std::string& error) {
 
 void PacedTarget::step(int frames) {
   using Clock = std::chrono::steady_clock;
-  for (int i = 0; i < frames; ++i) {
+  for (int i = 0; i < frames && !inner_.quitRequested(); ++i) {
     if (runnerWaitsOnNetwork()) {
       if (!pacing_) nextFrameAt_ = Clock::now();
       pacing_ = true;
@@ -83,6 +83,7 @@ bool RunnerScript::waitNet(double wallSeconds, std::string& error) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
   int quiet = 0;
   while (quiet < 60) {
+    if (target_.quitRequested()) return true;
     if (frames_ >= kMaxFrames) {
       error = "a script runs at most " + std::to_string(kMaxFrames) + " frames";
       return false;
@@ -104,6 +105,7 @@ bool RunnerScript::waitWall(double seconds, std::string& error) {
   auto start = std::chrono::steady_clock::now();
   auto frameAt = start;
   while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds)) {
+    if (target_.quitRequested()) return true;
     if (frames_ >= kMaxFrames) {
       error = "a script runs at most " + std::to_string(kMaxFrames) + " frames";
       return false;
@@ -117,7 +119,7 @@ bool RunnerScript::waitWall(double seconds, std::string& error) {
 
 bool RunnerScript::waitScene(const std::string& name, double gameSeconds, std::string& error) {
   long limit = static_cast<long>(std::lround(gameSeconds * 60));
-  for (long i = 0; runningSceneName() != name; ++i) {
+  for (long i = 0; runningSceneName() != name && !target_.quitRequested(); ++i) {
     if (i >= limit || frames_ >= kMaxFrames) {
       std::string now = runningSceneName();
       error = "scene " + name + " not reached in " + std::to_string(gameSeconds).substr(0, 5) + " s (now " +
@@ -307,7 +309,7 @@ bool RunnerScript::runLine(const std::string& raw, std::string& error) {
 int RunnerScript::run(std::istream& script, const std::string& name) {
   int bad = 0;
   std::string line, error;
-  for (int n = 1; std::getline(script, line); ++n) {
+  for (int n = 1; !target_.quitRequested() && std::getline(script, line); ++n) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     error.clear();
     if (!runLine(line, error)) {

@@ -50,6 +50,8 @@ class ScriptTarget {
   virtual size_t lastFrameQuads() const = 0;
   // Saves the last frame drawn as a PNG; false with `error` when it cannot.
   virtual bool screenshot(const std::string& path, std::string& error);
+  // The player closed the runner (the window, or SIGINT / SIGTERM): the script stops.
+  virtual bool quitRequested() const { return false; }
 };
 
 // Steps another target one frame at a time, each frame taking 1/60 s of wall time while the game
@@ -64,6 +66,7 @@ class PacedTarget : public ScriptTarget {
   void backKey() override { inner_.backKey(); }
   size_t lastFrameQuads() const override { return inner_.lastFrameQuads(); }
   bool screenshot(const std::string& path, std::string& error) override { return inner_.screenshot(path, error); }
+  bool quitRequested() const override { return inner_.quitRequested(); }
 
  private:
   ScriptTarget& inner_;

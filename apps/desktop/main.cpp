@@ -43,14 +43,16 @@ class WindowScriptTarget : public ScriptTarget {
       if (pendingSwap_) window_.swap();
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
-        // The script is the only finger; window events (resizes) still count.
+        // The script is the only finger; window events (resizes) and closing still count.
         if (e.type == SDL_WINDOWEVENT) runner_.handleEvent(e);
+        if (e.type == SDL_QUIT) quit_ = true;
       }
       renderer_.setViewportFit(bz::DesktopRunner::directorFit());
       bz::Director::getInstance()->mainLoop(1.f / 60);
       pendingSwap_ = true;
     }
   }
+  bool quitRequested() const override { return quit_; }
   bool touchDown(bz::Vec2 p) override { return bz::Director::getInstance()->getTouchDispatcher()->touchBegan(0, p); }
   void touchMove(bz::Vec2 p) override { bz::Director::getInstance()->getTouchDispatcher()->touchMoved(0, p); }
   void touchUp(bz::Vec2 p) override { bz::Director::getInstance()->getTouchDispatcher()->touchEnded(0, p); }
@@ -73,6 +75,7 @@ class WindowScriptTarget : public ScriptTarget {
   bz::GlRenderer& renderer_;
   bz::DesktopRunner& runner_;
   bool pendingSwap_ = false;
+  bool quit_ = false;
 };
 
 // Takes "--script FILE" out of `args`; false when it has no file.

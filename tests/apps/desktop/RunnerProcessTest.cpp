@@ -276,6 +276,17 @@ TEST(DesktopRunner, AScriptWalksTheGameAndSavesScreensOnTheWay) {
     for (float x = 145; x < 260; x += 0.5f) bright += luma(pixelAt(hub, x, y)) > 0.8f;
   EXPECT_GT(bright, 100) << "the first ranking row shows no name";
 }
+// Closing the runner (SIGTERM, as a session's end or `timeout` sends it) ends a script run cleanly
+// instead of leaving it running until killed.
+TEST(DesktopRunner, AScriptRunEndsWhenTheRunnerIsAskedToQuit) {
+  std::string dir = tempDir("desktop-quit");
+  std::ofstream(dir + "/script.txt") << "wait wall 60\ndump state\n";
+  Output o = runCommand(kEnv + "SDL_VIDEODRIVER=offscreen timeout --preserve-status -k 30 2 " + BRIMZO_DESKTOP_BIN +
+                        " --offline --no-audio --data-dir " + dir + "/data --script " + dir + "/script.txt");
+  EXPECT_EQ(o.status, 0) << "ended by SIGTERM on its own, not killed:\n" << o.text;
+  EXPECT_EQ(o.text.find("scene "), std::string::npos) << "the rest of the script did not run:\n" << o.text;
+}
+
 #endif  // BRIMZO_DESKTOP_BIN
 
 }  // namespace
