@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/play/scene/BusiestBoard.h"
 #include "apps/common/SceneBot.h"
 #include "bench/apps/desktop/GameBenchSupport.h"
 #include "engine/director/Director.h"
@@ -66,15 +67,22 @@ void BM_RealGameByBot(benchmark::State& state) {
 }
 BENCHMARK(BM_RealGameByBot)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_IdlePlayFrame(benchmark::State& state) {
-  const bool gl = state.range(0) != 0;
-  GameWorld world(gl);
+// An offline game in play whose clock never runs out; null (the benchmark skipped) without one.
+GameScene* gameInPlay(GameWorld& world, benchmark::State& state) {
   GameScene* g = world.start(RunnerStartMode::OfflineGame) ? playingGame(world) : nullptr;
   if (!g) {
     state.SkipWithError("no game in play");
-    return;
+    return nullptr;
   }
-  g->gameTime = 1e6f;  // the clock never runs out here
+  g->gameTime = 1e6f;
+  return g;
+}
+
+void BM_IdlePlayFrame(benchmark::State& state) {
+  const bool gl = state.range(0) != 0;
+  GameWorld world(gl);
+  GameScene* g = gameInPlay(world, state);
+  if (!g) return;
   world.steps(120);    // past the first blinks and any start-up upload
   std::vector<FrameSample> frames;
   for (auto _ : state) frames.push_back(world.step());
@@ -85,37 +93,13 @@ BENCHMARK(BM_IdlePlayFrame)->Arg(0)->Arg(1)->Iterations(1200)->Unit(benchmark::k
 void BM_BusiestRealFrame(benchmark::State& state) {
   const bool gl = state.range(0) != 0;
   GameWorld world(gl);
-  GameScene* g = world.start(RunnerStartMode::OfflineGame) ? playingGame(world) : nullptr;
-  if (!g) {
-    state.SkipWithError("no game in play");
-    return;
-  }
-  g->gameTime = 1e6f;
-  auto& core = g->rules();
+  GameScene* g = gameInPlay(world, state);
+  if (!g) return;
   std::vector<FrameSample> frames;
   for (auto _ : state) {
     state.PauseTiming();
     world.steps(90);  // the previous bomb's effects and pop-up are over
-    g->stopAllActions();
-    core.isRefillPending = false;
-    BlockObject* bomb = nullptr;
-    for (BlockObject& b : core.blocks) {
-      b.setBlockType(1);
-      b.isBoomed = b.isSelected = b.isLanding = false;
-      b.fallStep = 0.f;
-      b.pictureY = b.centreY();
-      if (bz::rules::cellColumn(b.cellIndex) == 0) {
-        b.pictureY += 120.f;  // a column still falling in
-        b.fallStep = 1.f;
-      }
-      if (b.cellIndex == 35) bomb = &b;
-    }
-    bomb->setSpecial(3);
-    bz::rules::RulesTask task;
-    task.kind = bz::rules::RulesTaskKind::SpecialBoom;
-    task.slot = static_cast<int16_t>(core.slotOf(*bomb));
-    task.generation = bomb->recycleCount;
-    g->scheduler().schedule(0.f, task);
+    bench::armBusiestBoard(*g);
     state.ResumeTiming();
     // The bomb goes off over every block, the column falls, the pop-up and the blasts start; the
     // frames after it carry the effects.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/play/scene/BusiestBoard.h"
 #include "engine/base/Log.h"
 #include "engine/services/Audio.h"
 #include "engine/services/JavaStandIn.h"
@@ -62,29 +63,9 @@ void BM_BusiestPlayFrame(benchmark::State& state) {
   while (g->gameState != GAME_STATE_PLAY) fixture.step();
   g->gameTime = 1e6f;  // the clock never runs out here
   persistedSetInt("backonoff", 1);
-  auto& core = g->rules();
   for (auto _ : state) {
     state.PauseTiming();
-    g->stopAllActions();
-    core.isRefillPending = false;
-    BlockObject* bomb = nullptr;
-    for (BlockObject& b : core.blocks) {
-      b.setBlockType(1);
-      b.isBoomed = b.isSelected = b.isLanding = false;
-      b.fallStep = 0.f;
-      b.pictureY = b.centreY();
-      if (bz::rules::cellColumn(b.cellIndex) == 0) {
-        b.pictureY += 120.f;  // a column still falling in
-        b.fallStep = 1.f;
-      }
-      if (b.cellIndex == 35) bomb = &b;
-    }
-    bomb->setSpecial(3);
-    bz::rules::RulesTask task;
-    task.kind = bz::rules::RulesTaskKind::SpecialBoom;
-    task.slot = static_cast<int16_t>(core.slotOf(*bomb));
-    task.generation = bomb->recycleCount;
-    g->scheduler().schedule(0.f, task);
+    bench::armBusiestBoard(*g);
     state.ResumeTiming();
     fixture.step();  // the bomb goes off over every block, the column falls, the frame is drawn
   }

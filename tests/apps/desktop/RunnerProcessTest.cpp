@@ -13,25 +13,12 @@
 #include <string>
 
 #include "engine/render/Image.h"
+#include "tests/support/RunCommand.h"
 
 namespace {
 
-struct Output {
-  int status = -1;
-  std::string text;
-};
-
-Output runCommand(const std::string& command) {
-  Output o;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return o;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) o.text.append(buf.data(), n);
-  int st = pclose(p);
-  o.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return o;
-}
+using test_support::Output;
+using test_support::runCommand;
 
 // A fresh folder per call: CTest runs these tests side by side.
 std::string tempDir(const std::string& name) {

@@ -41,9 +41,20 @@ const char* kWobbletGift =
     "tap 275 312\n"
     "wait net 20\n";
 
-// From the hub through the item shop (its first free item taken) into a game the bot plays, the
-// score report and the result view, then back to the hub.
-const char* kOneGame =
+// The bot plays the game that is starting, the score goes out and the result view shows; then the
+// way to the hub: at once, or through the level-up and rank-up views, whichever the game led to.
+const std::string kBotGameToHub =
+    "wait scene play 10\n"
+    "bot\n"
+    "wait net 20\n"
+    "frames 120\n"
+    "dump state\n"
+    "dump player\n"
+    "press 1026 1007 1005 1025 until hub\n"
+    "wait net 20\n";
+
+// From the hub through the item shop (its first free item taken) into a game, and back.
+const std::string kOneGame =
     "press 0\n"
     "wait scene shop 10\n"
     "wait net 20\n"
@@ -56,34 +67,16 @@ const char* kOneGame =
     "press 1011\n"  // the first item
     "frames 30\n"
     "press 0\n"  // start: a wobblet flies, setGame goes out
-    "wait net 20\n"
-    "wait scene play 10\n"
-    "bot\n"
-    "wait net 20\n"
-    "frames 120\n"
-    "dump state\n"
-    "dump player\n"
-    // The result view's way to the hub: at once, or through the level-up and rank-up views.
-    "press 1026 1007 1005 1025 until hub\n"
-    "wait net 20\n"
-    "dump state\n"
-    "dump player\n";
+    "wait net 20\n" +
+    kBotGameToHub + "dump state\ndump player\n";
 
-// A second game straight from the hub: it raises the level, so the result goes through the
-// level-up view.
-const char* kSecondGame =
+// A second game straight from the hub, no item.
+const std::string kSecondGame =
     "press 0\n"
     "wait scene shop 10\n"
     "wait net 20\n"
-    "press 0 until play\n"  // the new item's panel, then start
-    "bot\n"
-    "wait net 20\n"
-    "frames 120\n"
-    "dump state\n"
-    "dump player\n"
-    "press 1026 1007 1005 1025 until hub\n"
-    "wait net 20\n"
-    "dump player\n";
+    "press 0 until play\n" +  // the new item's panel, then start
+    kBotGameToHub + "dump player\n";
 
 // The section of `text` from the n-th (0-based) "login " line of a player dump on.
 std::string playerDump(const std::string& text, int n) {
@@ -138,7 +131,7 @@ class OnlineFlow : public ::testing::Test {
 };
 
 TEST_F(OnlineFlow, AGuestPlaysTwoGamesSendsAGiftAndComesBackTheNextWeek) {
-  Output week1 = play(std::string(kGuestLogIn) + kWobbletGift + kOneGame + kSecondGame, "guest");
+  Output week1 = play(kGuestLogIn + std::string(kWobbletGift) + kOneGame + kSecondGame, "guest");
   ASSERT_EQ(week1.status, 0) << week1.text;
 
   // The hub: the server's figures for a new account and its weekly ranking with the bot friends.

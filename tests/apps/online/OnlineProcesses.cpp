@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -151,15 +150,7 @@ Output headless(const std::string& script, const std::string& dataDir, const Ser
   }
   command += " " + extraArgs;
   if (server) command += " --server " + server->base() + " --server-ca " + server->caFile();
-  Output o;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return o;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) o.text.append(buf.data(), n);
-  int st = pclose(p);
-  o.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return o;
+  return test_support::runCommand(command);
 }
 
 long fieldOf(const std::string& dump, const std::string& name, size_t from) {

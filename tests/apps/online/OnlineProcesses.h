@@ -7,12 +7,11 @@
 
 #include <string>
 
+#include "tests/support/RunCommand.h"
+
 namespace online_test {
 
-struct Output {
-  int status = -1;
-  std::string text;
-};
+using test_support::Output;
 
 // A fresh folder per call (CTest runs tests side by side).
 std::string freshDir(const std::string& name);
