@@ -61,20 +61,20 @@ void FB_LikeCheck() {
 
 void FB_PostScore(int32_t score) {
   if (appInfo.guest) return;
-  const std::string message = textFormat(getText(65), {playerName(), std::string(commaprint(asCount(score)))});
+  const std::string message = textFormat(getText(TEXT_POST_SCORE), {playerName(), std::string(commaprint(asCount(score)))});
   ANDROID_SendPublishFeed(kFeedScore, message, "");
 }
 
 void FB_PostFinalRank(int32_t rank) {
   if (appInfo.guest) return;
-  ANDROID_SendPublishFeed(kFeedFinalRank, textFormat(getText(66), {playerName(), static_cast<long long>(rank)}), "");
+  ANDROID_SendPublishFeed(kFeedFinalRank, textFormat(getText(TEXT_POST_FINAL_RANK), {playerName(), static_cast<long long>(rank)}), "");
 }
 
 void FB_PostLevelUp(int32_t level) {
   if (appInfo.guest) return;
-  std::string message = getText(69);
+  std::string message = getText(TEXT_POST_CONGRATULATE);
   message += '\n';
-  message += textFormat(getText(70), {playerName(), static_cast<long long>(level)});
+  message += textFormat(getText(TEXT_POST_LEVEL), {playerName(), static_cast<long long>(level)});
   ANDROID_SendPublishFeed(kFeedLevelUp, message, "");
 }
 
@@ -88,10 +88,10 @@ void FB_PostRankup(int32_t points, const char* friendId) {
   // The Korean, Japanese and Chinese sentences name the margin before the friend.
   const bool marginFirst =
       language == LANGUAGE_KOREAN || language == LANGUAGE_JAPANESE || language == LANGUAGE_CHINESE;
-  std::string message = marginFirst ? textFormat(getText(67), {playerName(), margin, friendName})
-                                    : textFormat(getText(67), {playerName(), friendName, margin});
+  std::string message = marginFirst ? textFormat(getText(TEXT_POST_OVERTAKEN), {playerName(), margin, friendName})
+                                    : textFormat(getText(TEXT_POST_OVERTAKEN), {playerName(), friendName, margin});
   message += '\n';
-  message += textFormat(getText(68), {friendName});
+  message += textFormat(getText(TEXT_POST_OVERTAKEN_TAUNT), {friendName});
   ANDROID_SendPublishFeed(kFeedRankup, message, id);
 }
 
@@ -116,19 +116,19 @@ void FB_SendWobbletRequest(const char* friendId) {
   }
   appInfo.send_wobblet_busy = 1;
   ANDROID_SetWobbletFriendId(id);
-  ANDROID_SendRequestMessageSet(getText(41));
+  ANDROID_SendRequestMessageSet(getText(TEXT_GIFT_FROM_SUFFIX));
   ANDROID_SendRequestSendWobblet();
 }
 
 void FB_SendGiveMeWobblet() {
   if (appInfo.guest) return;
-  ANDROID_SendRequestMessageSet(getText(78));
+  ANDROID_SendRequestMessageSet(getText(TEXT_ASK_WOBBLET));
   ANDROID_SendRequestGiveMeWobblet();
 }
 
 void FB_SendInvite() {
   if (appInfo.guest) return;
-  ANDROID_SendRequestMessageSet(getText(77));
+  ANDROID_SendRequestMessageSet(getText(TEXT_INVITE_TITLE));
   ANDROID_SendRequestInvite();
 }
 

@@ -25,8 +25,8 @@ NetHooks defaultHooks() {
   h.fbLogout = [] { ANDROID_CallFunc("facebookLogout"); };
   h.callAlert = [](int kind) {
     if (kind != 0) return;
-    ANDROID_CallFuncWithParamString2("reviewStringSet", getText(102),
-                                     net_internal::textWithNumber(61, appInfo.free_coin_reward));
+    ANDROID_CallFuncWithParamString2("reviewStringSet", getText(TEXT_FREE_COINS_BUTTON),
+                                     net_internal::textWithNumber(TEXT_COINS_RECEIVED, appInfo.free_coin_reward));
     ANDROID_CallFunc("callAlert");
   };
   h.sceneLayerByTag = [](int tag) { return net_internal::directorSceneLayer(tag); };

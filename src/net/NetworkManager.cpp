@@ -14,10 +14,9 @@ namespace {
 
 constexpr int kTimeoutSeconds = 15;
 constexpr float kWatchdogSeconds = 60.0f;
-constexpr int kNetworkErrorText = 45;
 
 void showNetworkError() {
-  boundedTextCopy(appInfo.error_text, getText(kNetworkErrorText));
+  boundedTextCopy(appInfo.error_text, getText(TEXT_NETWORK_UNSTABLE));
   if (netHooks().networkErrorPopupAdd) netHooks().networkErrorPopupAdd();
 }
 
@@ -94,7 +93,7 @@ void NetworkManager::onError(PacketType type, long status) {
   bz::log("net: %s failed (status %ld)", packetTag(type), status);
   appInfo.set_game_busy = 0;
   appInfo.score_busy = 0;
-  boundedTextCopy(appInfo.error_text, getText(kNetworkErrorText));
+  boundedTextCopy(appInfo.error_text, getText(TEXT_NETWORK_UNSTABLE));
   if (appInfo.scene_type == kSceneKindHub) {
     loadingRemove();
     if (netHooks().networkErrorPopupAdd) netHooks().networkErrorPopupAdd();

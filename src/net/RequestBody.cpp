@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kLocaleText = 2;
 constexpr int kOsAndroid = 2;
 
 Json::Value usrObject(const char* id, const char* name) {
@@ -71,7 +70,7 @@ Json::Value buildRequestJson(PacketType type) {
   o["platform_id"] = guestPlatform ? 0 : 1;
   o["os"] = kOsAndroid;
   o["pgm_ver"] = BRIMZO_GAME_VERSION;
-  o["locale"] = getText(kLocaleText);
+  o["locale"] = getText(TEXT_LANGUAGE_CODE);
   o["time_offset"] = appInfo.time_offset;
   o["uuid"] = appUserInfo.uuid;
 

@@ -17,10 +17,10 @@
 #include "src/state/ListObjects.h"
 #include "src/state/PersistedKeys.h"
 #include "src/state/TextCopy.h"
+#include "src/ui/Text.h"
 
 namespace {
 
-constexpr int kDayRewardText = 60;
 constexpr int kFuncNoAlert = 3;
 constexpr int kFuncFreeCoins = 5;
 constexpr int kVersionTestServer = 5;
@@ -285,7 +285,7 @@ void applyDayReward(const Json::Value& b) {
   appUserInfo.day_reward_coin = coin;
   appUserInfo.day_reward_day = day;
   if (coin > 0 && appInfo.scene_type == kSceneKindHub) {
-    boundedTextCopy(appInfo.day_reward_text, net_internal::textWithNumber(kDayRewardText, coin));
+    boundedTextCopy(appInfo.day_reward_text, net_internal::textWithNumber(TEXT_DAY_REWARD, coin));
     if (NetworkCallbackTarget* hub = sceneTargetForKind(kSceneKindHub)) hub->drawDayReward();
   }
 }

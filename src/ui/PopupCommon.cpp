@@ -111,21 +111,21 @@ void Popup_Common::changeState(int state) {
 
   const bz::Vec2 textAt(panel->getContentSize().width / 2, -layout.depth + kFontSize / 2);
   switch (kind_) {
-    case POPUP_COMMON_NO_WOBBLET: panel->addChild(messageLabel(getText(43), layout.box, textAt)); break;
-    case POPUP_COMMON_NO_COIN: panel->addChild(messageLabel(getText(42), layout.box, textAt)); break;
+    case POPUP_COMMON_NO_WOBBLET: panel->addChild(messageLabel(getText(TEXT_NO_WOBBLET), layout.box, textAt)); break;
+    case POPUP_COMMON_NO_COIN: panel->addChild(messageLabel(getText(TEXT_NO_COIN), layout.box, textAt)); break;
     case POPUP_COMMON_NOTICE: panel->addChild(messageLabel(field(appInfo.notice_text), layout.box, textAt)); break;
     case POPUP_COMMON_NETWORK_ERROR:
       panel->addChild(messageLabel(field(appInfo.error_text), layout.box, textAt));
       break;
     case POPUP_COMMON_ACCOUNT_HAS_RECORD: {
-      panel->addChild(messageLabel(getText(96), layout.box, textAt + bz::Vec2(0, 40)));
-      bz::Label* warning = messageLabel(getText(97), layout.box, textAt);
+      panel->addChild(messageLabel(getText(TEXT_ACCOUNT_HAS_RECORD), layout.box, textAt + bz::Vec2(0, 40)));
+      bz::Label* warning = messageLabel(getText(TEXT_OFFLINE_RECORDS_DELETED), layout.box, textAt);
       warning->setColor(bz::Color3B(255, 0, 0));
       panel->addChild(warning);
-      panel->addChild(messageLabel(getText(98), layout.box, textAt - bz::Vec2(0, 40)));
+      panel->addChild(messageLabel(getText(TEXT_CONTINUE_QUESTION), layout.box, textAt - bz::Vec2(0, 40)));
       break;
     }
-    case POPUP_COMMON_RESTART: panel->addChild(messageLabel(getText(101), layout.box, textAt)); break;
+    case POPUP_COMMON_RESTART: panel->addChild(messageLabel(getText(TEXT_RESTART_NEEDED), layout.box, textAt)); break;
     default: panel->addChild(messageLabel(text_, layout.box, textAt)); break;
   }
 

@@ -9,8 +9,6 @@
 namespace {
 
 constexpr const char* kLanguageKey = "language";
-constexpr int kTextLanguageCode = 2;  // "KR", "EN", ...
-constexpr int kTextQuitQuestion = 92;
 
 std::function<void()>& languageChangeHook() {
   static std::function<void()> hook;
@@ -54,9 +52,9 @@ void languageFirstStartChoose() {
 }
 
 void languageAnnounce() {
-  ANDROID_CallFuncWithParamString("setCurrentLanguage", getText(kTextLanguageCode));
+  ANDROID_CallFuncWithParamString("setCurrentLanguage", getText(TEXT_LANGUAGE_CODE));
   ANDROID_CallFuncWithParamInt("setCurrentLanguageInt", getLanguage());
-  ANDROID_CallFuncWithParamString("setQuitString", getText(kTextQuitQuestion));
+  ANDROID_CallFuncWithParamString("setQuitString", getText(TEXT_QUIT_QUESTION));
 }
 
 void languageChange(int language) {

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "data/texts/TextIds.h"  // TextId: the names of the rows the game reads
+
 // Language indexes; the persisted "language" holds index + 1, so 0 means "never chosen".
 enum {
   LANGUAGE_KOREAN = 0,
@@ -37,8 +39,8 @@ const char* getText(int id, int language);
 // ("getCurrentLanguage", an index) and store it; an index the table lacks stores English.
 void languageFirstStartChoose();
 
-// Tells the Java side the current language: its code (text 2), its index, and the quit question
-// (text 92), in that order. Done at start-up and after every change.
+// Tells the Java side the current language: its code (TEXT_LANGUAGE_CODE), its index, and the
+// quit question (TEXT_QUIT_QUESTION), in that order. Done at start-up and after every change.
 void languageAnnounce();
 
 // The options popup's language rows: store `language` (index 0..7), flush, announce, then run the

@@ -8,7 +8,6 @@
 namespace {
 constexpr int kLanguageCount = 8;
 constexpr int kEnglish = 1;
-constexpr int kTextLanguageCode = 1;
 
 bool hasId(int uiId) { return uiId >= 0 && uiId < UI_ID_COUNT; }
 
@@ -48,7 +47,7 @@ const char* uiFileNameGet(int uiId, int language) {
       if (language < 0 || language >= kLanguageCount) language = kEnglish;
       return getText(ref.textId, language);
     case UiSheetKind::LanguagePattern: {
-      const char* code = getText(kTextLanguageCode);
+      const char* code = getText(TEXT_LANGUAGE_FILE_CODE);
       return fillPattern(ref.file, code ? code : "");
     }
   }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -359,6 +360,37 @@ TEST(TextTable, MultiLineTextsHoldRealNewlines) {
       EXPECT_EQ(text.find('\\'), std::string::npos);
     }
   }
+}
+
+// The names come from the table's name column: every row the game reads has one, no other row
+// does, and each stands on the row the code means (a name a line off would show another text).
+TEST(TextTable, NamesAreOnTheRowsTheGameReads) {
+  EXPECT_EQ(std::vector<int>(std::begin(TEXT_NAMED_IDS), std::end(TEXT_NAMED_IDS)), readTextIds());
+  const struct {
+    int id;
+    const char* english;
+  } cases[] = {
+      {TEXT_LANGUAGE_FILE_CODE, "en"},
+      {TEXT_LANGUAGE_CODE, "EN"},
+      {TEXT_SHOP_PICK_ITEM, "Purchase a special effects item."},
+      {TEXT_ITEM_INFO_1, "Let's begin with some easy patterns."},
+      {TEXT_ITEM_INFO_6, "Bomb will blow up at the end of connected blocks."},
+      {TEXT_TUTORIAL_BASIC_TITLE, "Basic Rule"},
+      {TEXT_TUTORIAL_SQUARE_DROPPED, "'Square Bomb' dropped because you connected 5!"},
+      {TEXT_TUTORIAL_COLOR_EXPLODES, "'Color Bomb' blows up all blocks of the same color."},
+      {TEXT_TUTORIAL_BLOW_UP_BOMBS, "Blow up the bombs by connecting different blocks."},
+      {TEXT_NO_COIN, "Not enough coins!"},
+      {TEXT_NO_WOBBLET, "Not enough wobblets!"},
+      {TEXT_NETWORK_UNSTABLE, "The network is unstable. Please check network connectivity."},
+      {TEXT_NO_NETWORK, "Network not found. Please check your network connection."},
+      {TEXT_DAY_REWARD, "Today you've received %d coins."},
+      {TEXT_COINS_RECEIVED, "You've received %d coins."},
+      {TEXT_LOGIN_FOR_TOURNAMENT, "You need to log in to play weekly tournament with your friends!"},
+      {TEXT_LOGIN_FOR_WOBBLETS, "You need to log in to request wobblet to your friends!"},
+      {TEXT_QUIT_QUESTION, "Quit Game?"},
+      {TEXT_FREE_COINS_BUTTON, "GET FREE COINS"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(getText(c.id, LANGUAGE_ENGLISH), c.english) << "text " << c.id;
 }
 
 TEST(TextTable, EnglishWordingOfTextsWithUnusualSpacing) {

@@ -199,8 +199,9 @@ void readTexts(const std::string& path, DataSet& d) {
     auto f = splitTabs(line);
     int id = 0;
     if (!toInt(f[0], id)) return;  // the header row
+    // Columns: id, name, then one per language.
     std::array<std::string, kLanguageCount> row;
-    for (int l = 0; l < kLanguageCount && l + 1 < static_cast<int>(f.size()); ++l) row[l] = unescapeTsvCell(f[l + 1]);
+    for (int l = 0; l < kLanguageCount && l + 2 < static_cast<int>(f.size()); ++l) row[l] = unescapeTsvCell(f[l + 2]);
     d.texts[id] = row;
   });
 }

@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
-"""Turns the text table (data/texts/stringTotal.tsv) into the C++ array stringTotal.
+"""Turns the text table (data/texts/stringTotal.tsv) into the C++ array stringTotal and the
+header of text-id names.
 
-The input is UTF-8, one line per text id: the id, then one cell per language in the order of the
-header line. Lines starting with '#' and blank lines are skipped. In a cell, \\n is a newline,
-\\t a tab and \\\\ a backslash; any other backslash sequence is an error, so a typo cannot slip
-into a text. Ids not listed are empty rows. Every problem is reported with its line number and
-fails the build: a half-read table would shift texts silently.
+The input is UTF-8, one line per text id: the id, its name, then one cell per language in the
+order of the header line. Lines starting with '#' and blank lines are skipped. In a cell, \\n is a
+newline, \\t a tab and \\\\ a backslash; any other backslash sequence is an error, so a typo cannot
+slip into a text. Ids not listed are empty rows. A name is TEXT_ and capitals, digits or '_',
+given once; "-" leaves a row the game never reads unnamed. Every problem is reported with its line
+number and fails the build: a half-read table would shift texts silently.
 
-usage: gen_texts.py --rows N INPUT OUTPUT
+usage: gen_texts.py --rows N INPUT OUTPUT [--ids-header HEADER]
 """
 
 import argparse
+import re
 import sys
 
 LANGUAGES = ["kr", "en", "jp", "de", "fr", "es", "it", "ch"]
 ESCAPES = {"n": "\n", "t": "\t", "\\": "\\"}
+NAME_RE = re.compile(r"^TEXT_[A-Z0-9_]+$")
+UNNAMED = "-"
 
 
 class TableError(Exception):
@@ -40,7 +45,10 @@ def unescape(cell, where):
 
 
 def parse(text, rows, source):
+    """Returns the table (rows x languages) and the names as a list of (id, name)."""
     table = [[""] * len(LANGUAGES) for _ in range(rows)]
+    names = []
+    name_lines = {}
     seen_header = False
     last_id = -1
     for lineno, line in enumerate(text.split("\n"), start=1):
@@ -51,12 +59,12 @@ def parse(text, rows, source):
             continue
         fields = line.split("\t")
         if not seen_header:
-            if fields != ["id"] + LANGUAGES:
-                raise TableError(f"{where}: header must be: id {' '.join(LANGUAGES)} (tab-separated)")
+            if fields != ["id", "name"] + LANGUAGES:
+                raise TableError(f"{where}: header must be: id name {' '.join(LANGUAGES)} (tab-separated)")
             seen_header = True
             continue
-        if len(fields) != 1 + len(LANGUAGES):
-            raise TableError(f"{where}: {len(fields)} fields, expected {1 + len(LANGUAGES)}")
+        if len(fields) != 2 + len(LANGUAGES):
+            raise TableError(f"{where}: {len(fields)} fields, expected {2 + len(LANGUAGES)}")
         if line != line.rstrip(" \u00a0"):
             # Editors strip trailing blanks; a text must not depend on surviving that.
             raise TableError(f"{where}: trailing blank at the end of the line")
@@ -68,10 +76,18 @@ def parse(text, rows, source):
         if tid <= last_id:
             raise TableError(f"{where}: id {tid} after id {last_id}; ids must be unique and ascending")
         last_id = tid
-        table[tid] = [unescape(cell, f"{where} [{lang}]") for cell, lang in zip(fields[1:], LANGUAGES)]
+        name = fields[1]
+        if name != UNNAMED:
+            if not NAME_RE.match(name):
+                raise TableError(f"{where}: name {name!r} is not TEXT_ and capitals, digits or '_' (or \"-\")")
+            if name in name_lines:
+                raise TableError(f"{where}: name {name} already given on line {name_lines[name]}")
+            name_lines[name] = lineno
+            names.append((tid, name))
+        table[tid] = [unescape(cell, f"{where} [{lang}]") for cell, lang in zip(fields[2:], LANGUAGES)]
     if not seen_header:
         raise TableError(f"{source}: no header line")
-    return table
+    return table, names
 
 
 def c_literal(s):
@@ -116,11 +132,28 @@ def render(table, source_name):
     return "\n".join(lines) + "\n"
 
 
+def render_ids(names, source_name):
+    lines = [
+        f"// Generated at build time from data/texts/{source_name}; edit that file instead.",
+        "#pragma once",
+        "",
+        "// Every text id the game reads, by name (the name column of the table).",
+        "enum TextId : int {",
+    ]
+    lines += [f"  {name} = {tid}," for tid, name in names]
+    lines += ["};", "", "// The named ids in table order: the rows the game reads.",
+              "inline constexpr int TEXT_NAMED_IDS[] = {"]
+    lines += [f"    {name}," for _, name in names]
+    lines.append("};")
+    return "\n".join(lines) + "\n"
+
+
 def main(argv):
     ap = argparse.ArgumentParser(description="text table -> C++")
     ap.add_argument("--rows", type=int, required=True)
     ap.add_argument("input")
     ap.add_argument("output")
+    ap.add_argument("--ids-header", help="also write the enum of text-id names here")
     args = ap.parse_args(argv)
     try:
         with open(args.input, encoding="utf-8", newline="") as f:
@@ -134,13 +167,16 @@ def main(argv):
     if text.startswith("\ufeff"):
         text = text[1:]
     try:
-        table = parse(text, args.rows, args.input)
+        table, names = parse(text, args.rows, args.input)
     except TableError as e:
         print(e, file=sys.stderr)
         return 1
-    out = render(table, args.input.replace("\\", "/").rsplit("/", 1)[-1])
+    source_name = args.input.replace("\\", "/").rsplit("/", 1)[-1]
     with open(args.output, "w", encoding="utf-8", newline="\n") as f:
-        f.write(out)
+        f.write(render(table, source_name))
+    if args.ids_header:
+        with open(args.ids_header, "w", encoding="utf-8", newline="\n") as f:
+            f.write(render_ids(names, source_name))
     return 0
 
 

@@ -17,8 +17,8 @@
 namespace {
 constexpr const char* kFont = "Arial Rounded MT Bold";
 constexpr int kUiCharacter = 10;
-constexpr int kTextInviteMore = 52, kTextMakeFriends = 51;
-constexpr int kTextLoginFirst = 89;  // 89, 90, 91 for kinds 1, 2, 3
+// The log-in request of kinds 1, 2, 3.
+constexpr int kLoginTexts[3] = {TEXT_LOGIN_FOR_TOURNAMENT, TEXT_LOGIN_FOR_SHARING, TEXT_LOGIN_FOR_WOBBLETS};
 
 bz::Label* boxLabel(const std::string& text, float size, bz::Size box, bz::Vec2 at) {
   bz::Label* label =
@@ -65,9 +65,9 @@ void Popup_Invite::changeState(int state) {
   auto callback = popupButtonCallback(&Popup_Invite::buttonCallback);
   bz::MenuItemSprite* action = nullptr;
   if (kind_ == POPUP_INVITE_FRIENDS) {
-    page->addChild(boxLabel(textFormat(getText(kTextInviteMore), {static_cast<long long>(inviteFriendsWanted())}), 15,
+    page->addChild(boxLabel(textFormat(getText(TEXT_INVITE_MORE), {static_cast<long long>(inviteFriendsWanted())}), 15,
                             {113, 100}, {215, 275}));
-    page->addChild(boxLabel(getText(kTextMakeFriends), 15, {200, 100}, {w / 2, 320}));
+    page->addChild(boxLabel(getText(TEXT_MAKE_FRIENDS), 15, {200, 100}, {w / 2, 320}));
     bz::Sprite* reward = bz::Sprite::create("invite_01.png");
     reward->setAnchorPoint({0.5f, 0});
     reward->setPosition(220, 185);
@@ -91,7 +91,7 @@ void Popup_Invite::changeState(int state) {
     gift->setAnchorPoint({1, 1});
     gift->setPosition(294, 298);
     page->addChild(gift);
-    page->addChild(boxLabel(getText(kTextLoginFirst + kind_ - 1), 13, {200, 100}, {w / 2, 308}));
+    page->addChild(boxLabel(getText(kLoginTexts[kind_ - 1]), 13, {200, 100}, {w / 2, 308}));
     action = cornerButton("offline_02.png", POPUP_INVITE_TAG_ACTION, 110, 140, callback);
   }
 

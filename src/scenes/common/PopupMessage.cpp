@@ -28,7 +28,6 @@ constexpr int kUiGift = 211, kUiDefaultPicture = 174;
 constexpr int kUiAccept = 155;
 constexpr int kUiClose = 188;
 constexpr int kUiAcceptAll = 156, kUiAcceptAllOn = 157;
-constexpr int kTextKeptDays = 73, kTextGiftFrom = 40;
 constexpr bz::Rect kListRect(10, 122, 310, 308);
 
 const char* const kGameSenderIds[] = {
@@ -108,7 +107,7 @@ void Popup_Message::changeState(int state) {
   title->setPosition(w / 2, 445);
   page->addChild(title);
 
-  bz::Label* note = bz::Label::create(getText(kTextKeptDays), kFont, 10);
+  bz::Label* note = bz::Label::create(getText(TEXT_MAIL_KEPT_DAYS), kFont, 10);
   note->setAnchorPoint({1, 1});
   note->setPosition(314, 106);
   page->addChild(note);
@@ -143,7 +142,7 @@ void Popup_Message::changeState(int state) {
 
       const std::string senderId = field(message->sender_id);
       const std::string senderName = field(message->sender_name);
-      const std::string giftText = textFormat(getText(kTextGiftFrom), {senderName});
+      const std::string giftText = textFormat(getText(TEXT_GIFT_FROM), {senderName});
       if (const RankObject* friendEntry = getSameIdObj(senderId.c_str())) {
         bz::Node* picture = remotePictureMake(field(friendEntry->picture).c_str(), true);
         remotePictureFit(picture, remotePictureWidth());

@@ -73,7 +73,8 @@ void Popup_Record::changeState(int state) {
   frame->addChild(name, 3);
 
   // The four figures.
-  const int titles[] = {54, 55, 56, 57};
+  const int titles[] = {TEXT_RECORD_HIGH_SCORE, TEXT_RECORD_DASH_SCORE, TEXT_RECORD_AVERAGE_SCORE,
+                        TEXT_RECORD_PLAY_COUNT};
   const float titleY[] = {270, 250, 230, 202};
   const int values[] = {appRecord.high_score, appRecord.hi_dash, appRecord.avg_score, appRecord.total_play_cnt};
   const float valueY[] = {282, 262, 242, 212};

@@ -26,7 +26,6 @@
 namespace {
 
 constexpr const char* kFont = "Arial Rounded MT Bold";
-constexpr int kTextCheckIn = 59;
 constexpr float kDigitCell = 29;
 constexpr float kDigitHeight = 35;
 const bz::Color3B kCollectedGrey(80, 80, 80);
@@ -145,7 +144,7 @@ void RankingScene::drawDayReward() {
 
   bz::Sprite* panel = getPopup(0, 202);
   board->addChild(panel);
-  auto* caption = bz::Label::create(getText(kTextCheckIn), kFont, 15, bz::Size(270, 222), bz::TextHAlignment::Center,
+  auto* caption = bz::Label::create(getText(TEXT_CHECK_IN), kFont, 15, bz::Size(270, 222), bz::TextHAlignment::Center,
                                     bz::TextVAlignment::Center);
   caption->setPosition(panel->getContentSize().width / 2, -50);
   panel->addChild(caption, 1);

@@ -36,9 +36,6 @@ const SingleRankingCharacter singleRankingList[SINGLE_RANKING_CNT] = {
 namespace {
 
 constexpr const char* kFont = "Arial Rounded MT Bold";
-constexpr int kTextNoNetwork = 47;
-constexpr int kTextWeekBegun = 71;
-constexpr int kTextCheckLastWeek = 72;
 constexpr int kRowDepth = 55;  // rows in whole units, as the touch depth is counted
 constexpr int kOfflineRows = 9;
 constexpr float kSendButtonX = 265;
@@ -188,7 +185,7 @@ void RankingScene::setWeekFinal() {
 
   bz::Sprite* scoreBox = place("ranking_box_yourscore.png", 0, 258);
   const bz::Size box = scoreBox->getContentSize();
-  std::string text = std::string(getText(kTextWeekBegun)) + "\n" + getText(kTextCheckLastWeek);
+  std::string text = std::string(getText(TEXT_WEEK_BEGUN)) + "\n" + getText(TEXT_CHECK_LAST_WEEK);
   auto* label = bz::Label::create(text, kFont, 12, bz::Size(300, 40), bz::TextHAlignment::Center,
                                   bz::TextVAlignment::Center);
   label->setColor(bz::Color3B(0, 0, 0));
@@ -306,7 +303,7 @@ void RankingScene::offlineRowTouched() {
     sceneReplace(SCENE_KIND_HUB, false);
     FB_Login();
   } else {
-    popupCommonAdd(this, POPUP_COMMON_TEXT, getText(kTextNoNetwork), POPUP_Z);
+    popupCommonAdd(this, POPUP_COMMON_TEXT, getText(TEXT_NO_NETWORK), POPUP_Z);
   }
 }
 

@@ -35,9 +35,6 @@
 namespace {
 
 constexpr const char* kFont = "Arial Rounded MT Bold";
-constexpr int kTextPurchaseDone = 53;
-constexpr int kTextFreeCoins = 61;
-constexpr int kTextGuestPanel = 89;
 constexpr float kPressScale = 1.2f;
 constexpr float kPressSeconds = 0.1f;
 constexpr int kPressActionTag = 7001;
@@ -329,7 +326,7 @@ void RankingScene::buildButtonPieces() {
     buttonLayer->addChild(panel, 1);
     const int language = getLanguage();
     const bool bigFont = language <= LANGUAGE_JAPANESE || language == LANGUAGE_CHINESE;
-    auto* text = bz::Label::create(getText(kTextGuestPanel), kFont, bigFont ? 15.f : 12.f, bz::Size(200, 100),
+    auto* text = bz::Label::create(getText(TEXT_LOGIN_FOR_TOURNAMENT), kFont, bigFont ? 15.f : 12.f, bz::Size(200, 100),
                                    bz::TextHAlignment::Center, bz::TextVAlignment::Center);
     text->setPosition(196, 140);
     panel->addChild(text);
@@ -544,11 +541,11 @@ void RankingScene::callfunc_network(int packetType, int state) {
       if (Popup_Message* popup = messagePopup.get()) popup->callfunc_network(packetType, state);
       break;
     case PacketType_receipt:
-      if (state == 0) popupCommonAdd(this, POPUP_COMMON_TEXT, getText(kTextPurchaseDone), POPUP_Z);
+      if (state == 0) popupCommonAdd(this, POPUP_COMMON_TEXT, getText(TEXT_PURCHASE_DONE), POPUP_Z);
       break;
     case PacketType_buyLifeShop:
       // A refused purchase is not a success (the answer's figures already show what happened).
-      if (state == 0) popupCommonAdd(this, POPUP_COMMON_TEXT, getText(kTextPurchaseDone), POPUP_Z);
+      if (state == 0) popupCommonAdd(this, POPUP_COMMON_TEXT, getText(TEXT_PURCHASE_DONE), POPUP_Z);
       break;
     case PacketType_record:
       if (Popup_Record* popup = Popup_Record::create()) addChild(popup, POPUP_Z);
@@ -564,7 +561,7 @@ void RankingScene::callfunc_network(int packetType, int state) {
     case PacketType_fbSocial:
       if (appInfo.free_coin_reward != 0) {
         const std::string text =
-            textFormat(getText(kTextFreeCoins), {static_cast<long long>(appInfo.free_coin_reward)});
+            textFormat(getText(TEXT_COINS_RECEIVED), {static_cast<long long>(appInfo.free_coin_reward)});
         popupCommonAdd(this, POPUP_COMMON_TEXT, text.c_str(), POPUP_Z);
       }
       break;

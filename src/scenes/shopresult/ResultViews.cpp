@@ -29,7 +29,6 @@ using namespace shopresult;
 
 namespace {
 
-constexpr int kTextPosted = 58;
 constexpr int kUiExpStar = 104;
 constexpr int kUiLevelMark = 140;
 constexpr const char* kStarKey = "starSchedule";
@@ -550,5 +549,5 @@ void ShopResultScene::postedNoticeFrame() {
   if (viewState != SHOP_VIEW_RANK_UP || !appInfo.post_ok || appInfo.post_shown) return;
   appInfo.post_ok = 0;
   appInfo.post_shown = 1;
-  popupCommonAdd(this, POPUP_COMMON_TEXT, getText(kTextPosted), SHOP_POPUP_Z);
+  popupCommonAdd(this, POPUP_COMMON_TEXT, getText(TEXT_POSTED), SHOP_POPUP_Z);
 }

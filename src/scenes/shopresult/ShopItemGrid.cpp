@@ -24,9 +24,8 @@ using namespace shopresult;
 namespace {
 
 constexpr const char* kFont = "Arial Rounded MT Bold";
-constexpr int kTextPickItem = 9;
-constexpr int kTextItemFirst = 11;
-constexpr int kTextNewItem = 63;
+// Item t (0..5) is described by TEXT_ITEM_INFO_1 + t.
+static_assert(TEXT_ITEM_INFO_6 == TEXT_ITEM_INFO_1 + 5, "the item descriptions must stay six rows in a row");
 constexpr int kUiItemIconFirst = 11;
 constexpr int kUiItemFrame = 130;
 constexpr int kUiCheckMark = 153;
@@ -158,7 +157,7 @@ void ShopResultScene::buildItemGrid() {
   info->setAnchorPoint({0, 0});
   info->setPosition(12, 247);
   itemLayer->addChild(info);
-  infoLabel = bz::Label::create(getText(kTextPickItem), kFont, 12, bz::Size(218, 55), bz::TextHAlignment::Center,
+  infoLabel = bz::Label::create(getText(TEXT_SHOP_PICK_ITEM), kFont, 12, bz::Size(218, 55), bz::TextHAlignment::Center,
                                 bz::TextVAlignment::Center);
   const bz::Size is = info->getContentSize();
   infoLabel->setPosition(is.width / 2, is.height / 2);
@@ -235,7 +234,7 @@ void ShopResultScene::buttonClickSelectItemCheck(int t) {
     }
   }
   if (removed) {
-    infoLabel->setString(getText(kTextPickItem));
+    infoLabel->setString(getText(TEXT_SHOP_PICK_ITEM));
     return;
   }
   int target = SHOP_SLOT_CNT - 1;  // all full: the third one is replaced
@@ -247,7 +246,7 @@ void ShopResultScene::buttonClickSelectItemCheck(int t) {
   }
   slotItem[target] = t;
   checkMarks[t]->setVisible(true);
-  infoLabel->setString(getText(kTextItemFirst + t));
+  infoLabel->setString(getText(TEXT_ITEM_INFO_1 + t));
 }
 
 void ShopResultScene::itemSlotsApply(const int before[SHOP_SLOT_CNT]) {
@@ -301,7 +300,7 @@ void ShopResultScene::setShopOpenLayer() {
   openLayer->addChild(mascot, -2);
   bz::Sprite* bubble = uiAt(6, 110, 140);
   openLayer->addChild(bubble, -2);
-  const int texts[2] = {kTextNewItem, kTextItemFirst + appInfo.open_item_index};
+  const int texts[2] = {TEXT_NEW_ITEM, TEXT_ITEM_INFO_1 + appInfo.open_item_index};
   const float ys[2] = {95, 55};
   for (int k = 0; k < 2; ++k) {
     bz::Label* label = bz::Label::create(getText(texts[k]), kFont, 15, bz::Size(170, 100), bz::TextHAlignment::Center,

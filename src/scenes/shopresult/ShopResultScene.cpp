@@ -34,8 +34,6 @@ using namespace shopresult;
 
 namespace {
 
-constexpr int kTextPurchaseDone = 53;
-constexpr int kTextCoinsReceived = 61;
 constexpr int kUiWobblet = 174;
 constexpr int kUiCoinPlus = 245;
 constexpr int kUiWobbletPlus = 246;
@@ -335,7 +333,7 @@ void ShopResultScene::showShopView() {
     }
     ITEM_setSelectItemFree();
     pressItemByCode(appUserInfo.free_item_index);
-    popupCommonAdd(this, POPUP_COMMON_TEXT, getText(62), SHOP_POPUP_Z);
+    popupCommonAdd(this, POPUP_COMMON_TEXT, getText(TEXT_FREE_ITEM), SHOP_POPUP_Z);
   } else if (!appInfo.isOfflinePlay) {
     // Pressed anew, the choice fills the slots from the first one; what a slot held before must
     // not linger behind it.
@@ -530,7 +528,7 @@ void ShopResultScene::callfunc_network(int packetType, int state) {
       break;
     case PacketType_receipt:
       if (state != 0) return;
-      popupCommonAdd(this, POPUP_COMMON_TEXT, getText(kTextPurchaseDone), SHOP_POPUP_Z);
+      popupCommonAdd(this, POPUP_COMMON_TEXT, getText(TEXT_PURCHASE_DONE), SHOP_POPUP_Z);
       if (appInfo.coin_shop_from_items) {
         // The coins now cover the choice: make sure every chosen item is on show again (a code
         // press toggles, so items still in their slots are left alone).
@@ -547,11 +545,11 @@ void ShopResultScene::callfunc_network(int packetType, int state) {
       break;
     case PacketType_buyLifeShop:
       if (state != 0) return;  // a refused purchase is not a success
-      popupCommonAdd(this, POPUP_COMMON_TEXT, getText(kTextPurchaseDone), SHOP_POPUP_Z);
+      popupCommonAdd(this, POPUP_COMMON_TEXT, getText(TEXT_PURCHASE_DONE), SHOP_POPUP_Z);
       break;
     case PacketType_fbSocial:
       if (appInfo.free_coin_reward != 0) {
-        const std::string text = textFormat(getText(kTextCoinsReceived), {static_cast<long long>(appInfo.free_coin_reward)});
+        const std::string text = textFormat(getText(TEXT_COINS_RECEIVED), {static_cast<long long>(appInfo.free_coin_reward)});
         popupCommonAdd(this, POPUP_COMMON_TEXT, text.c_str(), SHOP_POPUP_Z);
       }
       break;

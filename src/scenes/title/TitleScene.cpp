@@ -25,8 +25,6 @@
 
 namespace {
 constexpr int kUiTitleBackground = 244;
-constexpr int kTextLoginFailed = 46;
-constexpr int kTextNoNetwork = 47;
 constexpr float kPressSeconds = 0.1f;
 constexpr float kPressScale = 1.2f;
 
@@ -105,11 +103,11 @@ bool TitleScene::init() {
   bannerHandled = false;
   if (appInfo.social_login_failed) {
     appInfo.social_login_failed = 0;
-    popupCommonAdd(mainLayer, POPUP_COMMON_TEXT, getText(kTextLoginFailed), kLoginFailedPopupZ);
+    popupCommonAdd(mainLayer, POPUP_COMMON_TEXT, getText(TEXT_LOGIN_FAILED), kLoginFailedPopupZ);
   }
   if (isFacebookIdEmtpy) {
     appInfo.social_login_failed = 0;
-    popupCommonAdd(mainLayer, POPUP_COMMON_TEXT, getText(kTextLoginFailed), kLoginFailedPopupZ);
+    popupCommonAdd(mainLayer, POPUP_COMMON_TEXT, getText(TEXT_LOGIN_FAILED), kLoginFailedPopupZ);
   }
   return true;
 }
@@ -138,7 +136,7 @@ void TitleScene::titleMenuButtonClickCallback() {
   }
 
   if (!isNetworkConntect()) {
-    popupCommonAdd(this, POPUP_COMMON_TEXT, getText(kTextNoNetwork), kPopupZ);
+    popupCommonAdd(this, POPUP_COMMON_TEXT, getText(TEXT_NO_NETWORK), kPopupZ);
     return;
   }
 

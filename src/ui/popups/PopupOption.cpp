@@ -33,9 +33,6 @@
 uint8_t optionLock = 0;
 
 namespace {
-constexpr int kTextLanguageName = 8;
-constexpr int kTextNoNetwork = 47;
-constexpr int kTextHelp = 80;
 constexpr float kPageOutSeconds = 0.2f;
 
 // UI ids of the main page.
@@ -218,7 +215,7 @@ bz::Layer* Popup_Option::buildMainPage() {
   bz::MenuItemImage* language = bz::MenuItemImage::create("option_08.png", "", callback);
   language->setTag(TAG_LANGUAGE);
   language->setPosition(w / 2, 129 + language->getContentSize().height / 2);
-  popupCentreLabel(language, getText(kTextLanguageName), 15);
+  popupCentreLabel(language, getText(TEXT_LANGUAGE_NAME), 15);
   items.push_back(language);
   bz::MenuItemSprite* help = popupButton(kUiHelp, kUiHelp, TAG_HELP, callback);
   popupPlaceByCorner(help, 152, 65);
@@ -245,7 +242,7 @@ bz::Layer* Popup_Option::buildLanguagePage() {
     bz::MenuItemImage* item = bz::MenuItemImage::create("option_08.png", "", callback);
     item->setTag(TAG_LANGUAGE_ROW_0 + row);
     item->setPosition(w / 2, 351 - 37 * row + item->getContentSize().height / 2);
-    popupCentreLabel(item, getText(kTextLanguageName, languageOfRow(row)), 15);
+    popupCentreLabel(item, getText(TEXT_LANGUAGE_NAME, languageOfRow(row)), 15);
     items.push_back(item);
   }
   bz::Menu* menu = bz::Menu::create(items);
@@ -258,7 +255,7 @@ bz::Layer* Popup_Option::buildHelpPage() {
   const float w = winSize_.width;
   bz::Layer* page = bz::Layer::create();
   popupPanelFrame(page, 383, 183, 94, 89, 64);
-  bz::Label* title = bz::Label::create(getText(kTextHelp), POPUP_FONT, 16);
+  bz::Label* title = bz::Label::create(getText(TEXT_HELP), POPUP_FONT, 16);
   title->setPosition(w / 2, 376);
   page->addChild(title);
 
@@ -296,18 +293,18 @@ bz::Node* Popup_Option::buildHelpCard(int index) {
   const float mid = card->getContentSize().width / 2;
   switch (index) {
     case 0:
-      card->addChild(helpLabel(81, 14, {mid, 190}, false));
-      card->addChild(helpLabel(82, 10, {mid, 150}, true));
+      card->addChild(helpLabel(TEXT_HELP_RULE_1, 14, {mid, 190}, false));
+      card->addChild(helpLabel(TEXT_HELP_RULE_1_BODY, 10, {mid, 150}, true));
       break;
     case 1:
-      card->addChild(helpLabel(83, 14, {mid, 190}, false));
-      card->addChild(helpLabel(84, 14, {mid - 68, 160}, true));
-      card->addChild(helpLabel(85, 14, {mid - 68, 105}, true));
-      card->addChild(helpLabel(86, 14, {mid - 68, 50}, true));
+      card->addChild(helpLabel(TEXT_HELP_RULE_2, 14, {mid, 190}, false));
+      card->addChild(helpLabel(TEXT_HELP_SQUARE_BOMB, 14, {mid - 68, 160}, true));
+      card->addChild(helpLabel(TEXT_HELP_CROSS_BOMB, 14, {mid - 68, 105}, true));
+      card->addChild(helpLabel(TEXT_HELP_COLOR_BOMB, 14, {mid - 68, 50}, true));
       break;
     default:
-      card->addChild(helpLabel(87, 14, {mid, 190}, false));
-      card->addChild(helpLabel(88, 10, {mid, 150}, true));
+      card->addChild(helpLabel(TEXT_HELP_BONUS_TIME, 14, {mid, 190}, false));
+      card->addChild(helpLabel(TEXT_HELP_BONUS_TIME_BODY, 10, {mid, 150}, true));
       break;
   }
   return card;
@@ -453,7 +450,7 @@ void Popup_Option::loginButtonCallback(bz::Ref* sender) {
     leaving_ = true;
     guestSaveFileCheck();
   } else {
-    popupCommonAdd(this, POPUP_COMMON_TEXT, getText(kTextNoNetwork), POPUP_Z);
+    popupCommonAdd(this, POPUP_COMMON_TEXT, getText(TEXT_NO_NETWORK), POPUP_Z);
   }
 }
 

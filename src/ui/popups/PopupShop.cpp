@@ -23,7 +23,6 @@
 #include "src/ui/popups/PopupParts.h"
 
 namespace {
-constexpr int kTextNoAds = 99;
 constexpr int kUiBuy = 117, kUiBuyOn = 118;
 constexpr int kUiClose = 188;
 constexpr int kUiCoinTitle = 226, kUiWobbletTitle = 225;
@@ -99,7 +98,7 @@ void Popup_CoinShop::build() {
   popupPlace(page, uiSpriteGet(kUiCoinTitle), w / 2, 409, {0.5f, 0});
   popupPlace(page, uiSpriteGet(POPUP_UI_LINE), w / 2, 400, {0.5f, 0});
   if (!noAds) {
-    bz::Label* hint = bz::Label::create(getText(kTextNoAds), POPUP_FONT, 13, bz::Size(300, 50),
+    bz::Label* hint = bz::Label::create(getText(TEXT_NO_ADS_HINT), POPUP_FONT, 13, bz::Size(300, 50),
                                         bz::TextHAlignment::Center, bz::TextVAlignment::Center);
     hint->setPosition(w / 2, 380);
     page->addChild(hint);
