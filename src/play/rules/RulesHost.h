@@ -32,7 +32,8 @@ class RulesScheduler {
   virtual void schedule(float delaySeconds, const RulesTask& task) = 0;
 };
 
-// Sound ids the rules play (the game's sound table).
+// Sound ids the rules play: the game's sound table's (src/ui/Sound.h), which the rules may not
+// include; src/play/RulesSoundIds.cpp checks that the two agree.
 namespace RulesSound {
 constexpr int ExpMini = 6;
 constexpr int ExpMedium = 7;
