@@ -140,7 +140,7 @@ extern int32_t selectItemSlot;       // wobblet pack chosen in the wobblet shop 
 extern int32_t currentDashCnt;       // last-dash explosions of the game just played
 extern uint8_t getScoreReult;        // the score answer arrived
 extern int32_t before_lv_percent;    // the player's level progress before the game (result scene)
-extern int32_t shopResultInitState;  // the view the shop/result scene opens with: 0 shop, 4 result
+extern int32_t shopResultInitState;  // the view the shop/result scene opens with (ShopView.h)
 extern uint8_t removeBanner;         // the title scene removes the ad banner
 extern uint8_t isFacebookIdEmtpy;    // the Java side has no social id
 extern char tempFacebookId[64];      // candidate social account for fbCheck

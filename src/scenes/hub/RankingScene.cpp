@@ -23,6 +23,7 @@
 #include "src/scenes/common/ScrollLayer.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
+#include "src/state/ShopView.h"
 #include "src/ui/Achievement.h"
 #include "src/ui/Loading.h"
 #include "src/ui/PopupCommon.h"
@@ -492,7 +493,7 @@ void RankingScene::gameStartCallback() {
   persistedSetInt("blockcnt", 5);
   persistedSetInt("blockWidthCnt", 6);
   persistedFlush();
-  shopResultInitState = 0;
+  shopResultInitState = SHOP_VIEW_SHOP;
   if (!sceneReplace(SCENE_KIND_SHOP_RESULT, false)) {
     bz::log("RankingScene: no item shop to open");
     reenableMenu();

@@ -1,6 +1,6 @@
 // The scene around one game: before it the item shop (pick up to three items, pay, start), after it
 // the result (score, experience, coins), the level-up celebration and the rank-up board. The view
-// it opens with comes from shopResultInitState: 0 the shop, 4 the result.
+// it opens with comes from shopResultInitState: SHOP_VIEW_SHOP or SHOP_VIEW_RESULT.
 //
 // The scene is a layer under tag 101 in an otherwise empty engine scene, scaled by
 // appGraphicInfo.fitScale. Fields are public and read by name like the game's other records.
@@ -13,6 +13,7 @@
 #include "src/net/NetHooks.h"
 #include "src/scenes/common/StatusDisplays.h"
 #include "src/state/ListObjects.h"
+#include "src/state/ShopView.h"  // ShopResultView: the views of the scene (viewState)
 
 namespace bz {
 class Label;
@@ -25,16 +26,6 @@ class Sprite;
 }  // namespace bz
 
 class NumberSprite;
-
-// Views of the scene (viewState).
-enum ShopResultView : int {
-  SHOP_VIEW_SHOP = 0,
-  SHOP_VIEW_NONE = 1,       // no view of its own
-  SHOP_VIEW_LEVEL_UP = 2,
-  SHOP_VIEW_RANK_UP = 3,
-  SHOP_VIEW_RESULT = 4,
-  SHOP_VIEW_BLOCKED = 5,    // nothing shown, shop buttons ignored
-};
 
 // Button tags.
 enum ShopResultTag : int {
