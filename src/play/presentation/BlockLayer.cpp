@@ -85,7 +85,7 @@ void BlockLayer::syncBlock(size_t slot) {
     view->selectedShown = false;
   }
   if (b.isSpecial && (!view->isBomb() || view->bombType() != b.specialType)) {
-    view->setSpecial(b.specialType + 1);
+    view->setSpecial(rules::specialCodeOf(b.specialType));
   } else if (!b.isSpecial && view->isBomb()) {
     view->clearSpecial();
   }

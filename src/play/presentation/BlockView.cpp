@@ -242,9 +242,9 @@ void BlockView::blockFaceChange(int face, bool animateHurry) {
 }
 
 void BlockView::setSpecial(int s) {
-  if (s <= 0) return;
+  if (s <= rules::SPECIAL_CODE_NONE) return;
   clearSpecial();
-  const int type = s - 1 > 2 ? 2 : s - 1;
+  const int type = rules::specialTypeOfCode(s);
   bombType_ = type;
   Sprite* first = overlay_[type][0].get();
   Sprite* second = overlay_[type][1].get();

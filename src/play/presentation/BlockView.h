@@ -32,7 +32,8 @@ class BlockView : public Node {
   // Block set 0 only: stops and hides all faces, then shows `face`. `animateHurry` (effects level
   // at least 2) lets the hurry face play its animation; otherwise it shows its still picture.
   void blockFaceChange(int face, bool animateHurry);
-  // s <= 0 does nothing; otherwise shows and animates the overlay pair of type min(s - 1, 2).
+  // Bomb code s (rules::SPECIAL_BLOCK_CODE): <= 0 does nothing; otherwise shows and animates the
+  // overlay pair of the type it makes.
   void setSpecial(int s);
   // Hides and stops the bomb overlays (the block is no bomb any more).
   void clearSpecial();

@@ -24,9 +24,9 @@ void BlockObject::setBlockTypeForTutorial(int newKind) {
 }
 
 void BlockObject::setSpecial(int s) {
-  if (s <= 0) return;
+  if (s <= SPECIAL_CODE_NONE) return;
   isSpecial = true;
-  specialType = s - 1 > SPECIAL_COLOR ? SPECIAL_COLOR : s - 1;
+  specialType = specialTypeOfCode(s);
   hasLandedAsBomb = false;
 }
 

@@ -11,8 +11,34 @@ namespace bz::rules {
 // Block kinds in play are 1..5; -1 stands for "no kind yet" where a run's kind is not known.
 constexpr int kNoKind = -1;
 
-// Bomb types. The operation that makes a bomb takes a one-based value (1 square .. 3 colour).
+// Bomb types, as a bomb block holds them (specialType).
 enum SPECIAL_BLOCK_TYPE { SPECIAL_SQUARE = 0, SPECIAL_CROSS = 1, SPECIAL_COLOR = 2 };
+
+// Bomb codes: what the operations that make a bomb (setSpecial) take, one-based so that 0 makes
+// none. A code above SPECIAL_CODE_COLOR makes a colour bomb too (a run's length minus 4).
+enum SPECIAL_BLOCK_CODE {
+  SPECIAL_CODE_NONE = 0,
+  SPECIAL_CODE_SQUARE = 1,
+  SPECIAL_CODE_CROSS = 2,
+  SPECIAL_CODE_COLOR = 3,
+};
+
+// The code that makes a bomb of `type`, and the type a code (1 or more) makes.
+constexpr int specialCodeOf(int type) { return type + 1; }
+constexpr int specialTypeOfCode(int code) { return code >= SPECIAL_CODE_COLOR ? SPECIAL_COLOR : code - 1; }
+// The code a run of n blocks earns: 5 square, 6 cross, 7 and more colour (below 5 none or less).
+constexpr int bombCodeForRun(int n) { return n - 4; }
+
+static_assert(specialCodeOf(SPECIAL_SQUARE) == SPECIAL_CODE_SQUARE &&
+                  specialCodeOf(SPECIAL_CROSS) == SPECIAL_CODE_CROSS &&
+                  specialCodeOf(SPECIAL_COLOR) == SPECIAL_CODE_COLOR &&
+                  specialTypeOfCode(SPECIAL_CODE_SQUARE) == SPECIAL_SQUARE &&
+                  specialTypeOfCode(SPECIAL_CODE_CROSS) == SPECIAL_CROSS &&
+                  specialTypeOfCode(SPECIAL_CODE_COLOR) == SPECIAL_COLOR,
+              "a bomb code is its type plus one, both ways");
+static_assert(bombCodeForRun(5) == SPECIAL_CODE_SQUARE && bombCodeForRun(6) == SPECIAL_CODE_CROSS &&
+                  bombCodeForRun(7) == SPECIAL_CODE_COLOR,
+              "runs of 5, 6, 7 earn the square, cross and colour bomb");
 
 // What one frame of motion did to a block.
 enum class FallResult { None, Landed };
@@ -45,7 +71,7 @@ class BlockObject {
   void setBlockType(int newKind);
   // Same, and marks the block as made for a scripted tutorial board.
   void setBlockTypeForTutorial(int newKind);
-  // Makes a bomb from a one-based value: <= 0 nothing, 1 square, 2 cross, >= 3 colour.
+  // Makes a bomb from a bomb code: <= 0 nothing, 1 square, 2 cross, >= 3 colour.
   void setSpecial(int s);
   // Starts a fall (once per hold frame): the next frame is a pause, then the picture drops.
   void setBoom();

@@ -68,10 +68,10 @@ TEST(FallTest, PictureBelowItsCellSnapsUp) {
 TEST(FallTest, KindsAndBombs) {
   setBoardGeometry(6, 6, 53.f, 0);
   BlockObject b(2, false, 3);
-  b.setSpecial(0);
+  b.setSpecial(SPECIAL_CODE_NONE);
   EXPECT_FALSE(b.isSpecial);
   const int expected[] = {SPECIAL_SQUARE, SPECIAL_CROSS, SPECIAL_COLOR, SPECIAL_COLOR};
-  const int s[] = {1, 2, 3, 9};
+  const int s[] = {SPECIAL_CODE_SQUARE, SPECIAL_CODE_CROSS, SPECIAL_CODE_COLOR, 9};  // above 3: colour too
   for (int i = 0; i < 4; ++i) {
     b.setSpecial(s[i]);
     EXPECT_TRUE(b.isSpecial);
