@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kLikeAchievement = 2;
 constexpr size_t kMaxProductId = 255;
 
 // Text for a fixed field where a cut value would be a wrong value rather than a shorter one:
@@ -125,7 +124,7 @@ void nativeSetToken(std::string_view token) { wholeTextCopy(android_token, token
 
 void nativeFacebookLikeChek(int liked) {
   if (liked != 0) {
-    achieveSet(kLikeAchievement);
+    achieveSet(ACHIEVE_LIKE_PAGE);
     appInfo.like_checked = 1;
     appInfo.page_liked = 1;
   } else {

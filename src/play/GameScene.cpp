@@ -19,8 +19,10 @@
 #include "src/play/Hud.h"
 #include "src/play/PauseMenuPopup.h"
 #include "src/play/PlayBackground.h"
+#include "src/play/rules/TutorialStep.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
+#include "src/state/ShopView.h"
 #include "src/ui/Achievement.h"
 #include "src/ui/PopupCommon.h"
 #include "src/ui/Sound.h"
@@ -34,7 +36,6 @@ namespace {
 constexpr const char* kProject = "APP10001";
 constexpr float kBoardY = 43.f;
 constexpr int kHudSymbolZ = 3;
-constexpr int kTextNoNetwork = 47;
 constexpr int kLastDashBonusAchievementScore = 200000;
 
 PlayPresentationFactory& presentationFactory() {
@@ -154,7 +155,9 @@ void GameScene::buildScene() {
 
   if (items_.startsWithTimeStop()) backBoard_->backBlockActiveAll();
 
-  static constexpr int kTutorialStepByPlayCount[5] = {1, 2, 6, 10, 14};
+  static constexpr int kTutorialStepByPlayCount[5] = {
+      bz::rules::TUTORIAL_STEP_BASIC, bz::rules::TUTORIAL_STEP_SQUARE_CONNECT, bz::rules::TUTORIAL_STEP_CROSS_CONNECT,
+      bz::rules::TUTORIAL_STEP_COLOR_CONNECT, bz::rules::TUTORIAL_STEP_BONUS_TIME};
   if (tutorialMode) {
     core_.tutorialStep = kTutorialStepByPlayCount[playCount < 0 ? 0 : playCount];
     setGameState(GAME_STATE_TUTORIAL);
@@ -450,13 +453,13 @@ void GameScene::levelCalc() {
     packetRequest(PacketType_score);
   } else {
     appInfo.network_error_shown = 1;
-    boundedTextCopy(appInfo.error_text, getText(kTextNoNetwork));
+    boundedTextCopy(appInfo.error_text, getText(TEXT_NO_NETWORK));
     popupCommonAdd(this, POPUP_COMMON_NETWORK_ERROR, POPUP_Z_NETWORK_ERROR);
   }
 }
 
 void GameScene::gameEnd() {
-  shopResultInitState = 4;
+  shopResultInitState = SHOP_VIEW_RESULT;
   if (!appInfo.isOfflinePlay) return;
   // Offline, nothing waits for the server; without a hub (the desktop runner) the next game
   // follows.
@@ -466,7 +469,7 @@ void GameScene::gameEnd() {
 void GameScene::callfunc_network(int packetType, int state) {
   if (packetType == PacketType_score && state == 0) {
     isScoreReported = true;
-    shopResultInitState = 4;
+    shopResultInitState = SHOP_VIEW_RESULT;
   }
 }
 
@@ -548,7 +551,7 @@ void GameScene::pauseRetry() {
   if (appInfo.isOfflinePlay) {
     sceneSwitch(SCENE_KIND_PLAY);
   } else {
-    shopResultInitState = 0;
+    shopResultInitState = SHOP_VIEW_SHOP;
     sceneSwitch(SCENE_KIND_SHOP_RESULT);
   }
 }
@@ -597,14 +600,14 @@ bool GameScene::touchBeganAt(bz::Vec2 p) {
   if (isButtonLock() || !pointInTouchArea(p) || isLevelCalcDone) return false;
   if (!touchState(gameState)) return true;  // claimed, so the finger goes nowhere else
   if (isLastDashOver) return false;
-  if (gameState == GAME_STATE_TUTORIAL && core_.tutorialStep == kTimeStopTutorialStep) {
+  if (gameState == GAME_STATE_TUTORIAL && core_.tutorialStep == bz::rules::TUTORIAL_STEP_BONUS_TIME) {
     if (presentation_->tutorialTimeStopTouch(*this)) tutorialEnd();
     return false;
   }
-  if (gameState != GAME_STATE_TUTORIAL && core_.tutorialStep == kTimeStopTutorialStep) {
+  if (gameState != GAME_STATE_TUTORIAL && core_.tutorialStep == bz::rules::TUTORIAL_STEP_BONUS_TIME) {
     // The blocks are still falling in after the bonus-time message.
     if (!core_.blockIsAllStop()) return false;
-    core_.tutorialStep = 0;
+    core_.tutorialStep = bz::rules::TUTORIAL_STEP_NONE;
   }
   isTouchTracked = core_.touchBegan(toBoard(p));
   return isTouchTracked;

@@ -57,7 +57,6 @@ class GameScene : public bz::Layer,
   static constexpr float kCounterAt = 1.4f;
   static constexpr float kEndSeconds = 1.5f;
   static constexpr float kMultiBoomGap = 0.4f;
-  static constexpr int kTimeStopTutorialStep = 14;
 
   // A new game in a new engine scene (the caller puts it on screen, with a fade).
   static bz::Scene* scene();

@@ -6,6 +6,7 @@
 #include "src/play/Hud.h"
 #include "src/play/PlayBackground.h"
 #include "src/play/presentation/ScoreSprite.h"
+#include "src/play/rules/TutorialStep.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
 #include "src/ui/Sound.h"
@@ -113,8 +114,8 @@ void ScenePresentation::scorePopup(GameScene& scene, rules::PopupKind, rules::Bo
 void ScenePresentation::tutorialBegin(GameScene& scene) {
   ensureAttached();
   // A tutorial game enters with the scene's first step; a one-time message has set its own.
-  if (tutorial_->tutorialStep() != tutorial::TutorialController::kBonusTimeMessageStep &&
-      tutorial_->tutorialStep() != tutorial::TutorialController::kMultiplierMessageStep) {
+  if (tutorial_->tutorialStep() != rules::TUTORIAL_STEP_BONUS_TIME_MESSAGE &&
+      tutorial_->tutorialStep() != rules::TUTORIAL_STEP_MULTIPLIER_MESSAGE) {
     tutorial_->beginGame(persistedInt("playcnt"));
   }
   tutorial_->setTutorialUi();
@@ -152,7 +153,7 @@ bool ScenePresentation::tutorialTimeStop(GameScene& scene) {
   // Bonus time from the five-second-pause item while the scene is built: the message would sit
   // on screen with no way to leave it, so it waits for the next full board of this device.
   if (scene.gameState == GAME_STATE_NONE || scene.gameState == GAME_STATE_READY) return false;
-  tutorial_->tutorialTypeSet(tutorial::TutorialController::kBonusTimeMessageStep);
+  tutorial_->tutorialTypeSet(rules::TUTORIAL_STEP_BONUS_TIME_MESSAGE);
   scene.setGameState(GAME_STATE_TUTORIAL);
   return true;
 }

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "src/play/rules/AchievementType.h"
 #include "src/play/rules/Scoring.h"
+#include "src/play/rules/TutorialStep.h"
 
 namespace bz::rules {
 
@@ -15,9 +17,6 @@ constexpr float kCrossSweepSpeed = 900.f;  // points per second of a cross blast
 constexpr float kPopupRaise = 40.f;  // a bomb pop-up in the run's end cell sits this much higher
 
 int drawMultipleThreshold() { return 40 + static_cast<int>(lrand48() % 30); }
-
-// Run-length achievements: 8 -> 11 .. 17 -> 20, longer -> 21.
-int runLengthAchievement(int n) { return n < 8 ? -1 : (n > 17 ? 21 : n + 3); }
 
 int explosionSound(int n) {
   return n < 5 ? RulesSound::ExpMini : n <= 7 ? RulesSound::ExpMedium : RulesSound::ExpMax;
@@ -169,7 +168,7 @@ bool RulesCore::releaseRun(bool fingerUp) {
     const int runPoints = scoreGet();
     if (counts) addScore(PopupKind::Run, last.picturePoint(), runPoints, n);
     if (config.autoBomb && n >= 5) {
-      last.setSpecial(config.crossBomb ? 2 : n - 4);
+      last.setSpecial(config.crossBomb ? SPECIAL_CODE_CROSS : bombCodeForRun(n));
       host_.bombMade(last);
     }
     if (isLastDash) {
@@ -248,9 +247,9 @@ void RulesCore::boomParticleSet(BlockObject& b) {
 
 bool RulesCore::frozenBlast(int type) const {
   if (!config.tutorialMode) return false;
-  return (type == SPECIAL_SQUARE && tutorialStep == 5) ||
-         (type == SPECIAL_CROSS && tutorialStep == 9) ||
-         (type == SPECIAL_COLOR && tutorialStep == 13);
+  return (type == SPECIAL_SQUARE && tutorialStep == TUTORIAL_STEP_SQUARE_EXPLAINED) ||
+         (type == SPECIAL_CROSS && tutorialStep == TUTORIAL_STEP_CROSS_EXPLAINED) ||
+         (type == SPECIAL_COLOR && tutorialStep == TUTORIAL_STEP_COLOR_EXPLAINED);
 }
 
 void RulesCore::startSpecialBoom(BlockObject& bomb) {
@@ -297,7 +296,7 @@ void RulesCore::startSpecialBoom(BlockObject& bomb) {
   }
 
   if (chainCount > 0) {
-    host_.grantAchievement(9);
+    host_.grantAchievement(ACHIEVE_CHAIN_BOMB);
     for (int i = 0; i < chainCount; ++i) {
       chain[i]->isLastChain = false;
       RulesTask task;
@@ -347,14 +346,14 @@ int RulesCore::recycledKind(const BlockObject& b, int newCell) const {
     const int top = (BLOCK_HEIGHT_CNT - 1) * w;
     const int sbi = special_block_index;
     const bool inBombColumn = sbi > 0 && cellColumn(newCell) == cellColumn(sbi);
-    if (config.playCount == 1 && tutorialStep == 3) {
+    if (config.playCount == 1 && tutorialStep == TUTORIAL_STEP_SQUARE_DROPPED) {
       if (sbi < 1) return 5;
       if (cellColumn(sbi) == 2 && newCell == top + 2) return 1;
       if (cellColumn(sbi) == 3 && newCell == top + 3) return 4;
       return 5;
     }
-    if (config.playCount == 2 && tutorialStep == 7) return inBombColumn ? 1 : 5;
-    if (config.playCount == 3 && tutorialStep == 11) return inBombColumn ? 4 : 5;
+    if (config.playCount == 2 && tutorialStep == TUTORIAL_STEP_CROSS_DROPPED) return inBombColumn ? 1 : 5;
+    if (config.playCount == 3 && tutorialStep == TUTORIAL_STEP_COLOR_DROPPED) return inBombColumn ? 4 : 5;
   }
   return BlockManager::blockTypeRandomGet(config.blockCount);
 }
@@ -427,7 +426,7 @@ void RulesCore::realBoom() {
         }
         if (special_block_index >= 0 && cellColumn(top) == cellColumn(special_block_index)) {
           if (!config.autoBomb) {
-            b.setSpecial(config.crossBomb ? 2 : selected_cnt - 4);
+            b.setSpecial(config.crossBomb ? SPECIAL_CODE_CROSS : bombCodeForRun(selected_cnt));
             host_.bombMade(b);
             bombPlaced = true;
           }

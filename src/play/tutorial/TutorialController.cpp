@@ -13,20 +13,21 @@ namespace bz::tutorial {
 
 namespace {
 
+using namespace rules;  // the TUTORIAL_STEP_ names
+
 const Color3B kGrey(100, 100, 100);
 const Color3B kWhite = Color3B::white();
 constexpr float kSlide = 150.f;
-constexpr int kBodyAfterBomb = 39;
 
 const Vec2 kCharacterAt(56, 396);
 const Vec2 kPanelCorner(114, 355);
 
 const int* highlightTable(int step) {
   switch (step) {
-    case 1: return data::tutorialBlockTypeHighlight0;
-    case 2: return data::tutorialBlockTypeHighlight1;
-    case 6: return data::tutorialBlockTypeHighlight2;
-    case 10: return data::tutorialBlockTypeHighlight3;
+    case TUTORIAL_STEP_BASIC: return data::tutorialBlockTypeHighlight0;
+    case TUTORIAL_STEP_SQUARE_CONNECT: return data::tutorialBlockTypeHighlight1;
+    case TUTORIAL_STEP_CROSS_CONNECT: return data::tutorialBlockTypeHighlight2;
+    case TUTORIAL_STEP_COLOR_CONNECT: return data::tutorialBlockTypeHighlight3;
     default: return nullptr;
   }
 }
@@ -47,10 +48,10 @@ const HandPath* handPath(int step) {
                                 {{53, -53}, {53, 53}, {53, 53}, {53, -53}, {53, -53}, {0, -53}},
                                 {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}};
   switch (step) {
-    case 1: return &kStep1;
-    case 2: return &kStep2;
-    case 6: return &kStep6;
-    case 10: return &kStep10;
+    case TUTORIAL_STEP_BASIC: return &kStep1;
+    case TUTORIAL_STEP_SQUARE_CONNECT: return &kStep2;
+    case TUTORIAL_STEP_CROSS_CONNECT: return &kStep6;
+    case TUTORIAL_STEP_COLOR_CONNECT: return &kStep10;
     default: return nullptr;
   }
 }
@@ -62,19 +63,27 @@ struct StepTexts {
 };
 StepTexts openingTexts(int step) {
   switch (step) {
-    case 1: return {17, 18};
-    case 2: return {19, 20};
-    case 6: return {23, 24};
-    case 10: return {27, 28};
-    case 14: return {31, 32};
-    case 15: return {31, 34};
-    case 16: return {35, 36};
+    case TUTORIAL_STEP_BASIC: return {TEXT_TUTORIAL_BASIC_TITLE, TEXT_TUTORIAL_BASIC_BODY};
+    case TUTORIAL_STEP_SQUARE_CONNECT: return {TEXT_TUTORIAL_SQUARE_TITLE, TEXT_TUTORIAL_SQUARE_BODY};
+    case TUTORIAL_STEP_CROSS_CONNECT: return {TEXT_TUTORIAL_CROSS_TITLE, TEXT_TUTORIAL_CROSS_BODY};
+    case TUTORIAL_STEP_COLOR_CONNECT: return {TEXT_TUTORIAL_COLOR_TITLE, TEXT_TUTORIAL_COLOR_BODY};
+    case TUTORIAL_STEP_BONUS_TIME: return {TEXT_TUTORIAL_BONUS_TITLE, TEXT_TUTORIAL_BONUS_BODY_1};
+    case TUTORIAL_STEP_BONUS_TIME_MESSAGE: return {TEXT_TUTORIAL_BONUS_TITLE, TEXT_TUTORIAL_BONUS_EARNED};
+    case TUTORIAL_STEP_MULTIPLIER_MESSAGE: return {TEXT_TUTORIAL_MULTIPLIER_TITLE, TEXT_TUTORIAL_MULTIPLIER_BODY};
     default: return {-1, -1};
   }
 }
 
+// The bomb has just dropped: no touch until the panel moves on.
+bool isBombDroppedStep(int step) {
+  return step == TUTORIAL_STEP_SQUARE_DROPPED || step == TUTORIAL_STEP_CROSS_DROPPED ||
+         step == TUTORIAL_STEP_COLOR_DROPPED;
+}
+
 bool isMessageStep(int step) {
-  return step == 5 || step == 9 || step == 13 || step == 14 || step == 15 || step == 16;
+  return step == TUTORIAL_STEP_SQUARE_EXPLAINED || step == TUTORIAL_STEP_CROSS_EXPLAINED ||
+         step == TUTORIAL_STEP_COLOR_EXPLAINED || step == TUTORIAL_STEP_BONUS_TIME ||
+         step == TUTORIAL_STEP_BONUS_TIME_MESSAGE || step == TUTORIAL_STEP_MULTIPLIER_MESSAGE;
 }
 
 }  // namespace
@@ -97,12 +106,12 @@ void TutorialController::attach(Node* backgroundLayer, Node* hudLayer, play::Blo
 
 int TutorialController::firstStepForPlayCount(int playCount) {
   switch (playCount) {
-    case 0: return 1;
-    case 1: return 2;
-    case 2: return 6;
-    case 3: return 10;
-    case 4: return kBonusTimeStep;
-    default: return 0;
+    case 0: return TUTORIAL_STEP_BASIC;
+    case 1: return TUTORIAL_STEP_SQUARE_CONNECT;
+    case 2: return TUTORIAL_STEP_CROSS_CONNECT;
+    case 3: return TUTORIAL_STEP_COLOR_CONNECT;
+    case 4: return TUTORIAL_STEP_BONUS_TIME;
+    default: return TUTORIAL_STEP_NONE;
   }
 }
 
@@ -112,10 +121,10 @@ bool TutorialController::beginGame(int playCount) {
   isMessageTimerRunning = false;
   messageTimer = 0;
   for (bool& c : activeCells) c = false;
-  setMode(step != 0);
+  setMode(step != TUTORIAL_STEP_NONE);
   setStep(step);
-  if (step != 0) tutorialActiveBlockMake();
-  return step != 0;
+  if (step != TUTORIAL_STEP_NONE) tutorialActiveBlockMake();
+  return step != TUTORIAL_STEP_NONE;
 }
 
 int TutorialController::tutorialStep() const { return core_.tutorialStep; }
@@ -142,8 +151,9 @@ void TutorialController::tutorialActiveBlockMake() {
     for (int j = 0; j < total; ++j) activeCells[rules::convertBuffer(j)] = table[j] != 0;
     return;
   }
-  const bool bombSteps = step == 3 || step == 7 || step == 11;
-  const bool bombAndBelow = step == 4 || step == 8 || step == 12;
+  const bool bombSteps = isBombDroppedStep(step);
+  const bool bombAndBelow = step == TUTORIAL_STEP_SQUARE_BLOW_UP || step == TUTORIAL_STEP_CROSS_BLOW_UP ||
+                            step == TUTORIAL_STEP_COLOR_BLOW_UP;
   if (bombSteps || bombAndBelow) {
     for (bool& c : activeCells) c = false;
     int lastBomb = -1;
@@ -155,9 +165,9 @@ void TutorialController::tutorialActiveBlockMake() {
     if (bombAndBelow && lastBomb >= rules::BLOCK_WIDTH_CNT) activeCells[lastBomb - rules::BLOCK_WIDTH_CNT] = true;
     return;
   }
-  if (step == kBonusTimeMessageStep) {
+  if (step == TUTORIAL_STEP_BONUS_TIME_MESSAGE) {
     for (bool& c : activeCells) c = false;
-  } else if (step == kMultiplierMessageStep) {
+  } else if (step == TUTORIAL_STEP_MULTIPLIER_MESSAGE) {
     for (bool& c : activeCells) c = false;
     for (const rules::BlockObject& b : core_.blocks) {
       if (b.isMultiple && b.cellIndex >= 0 && b.cellIndex < total) activeCells[b.cellIndex] = true;
@@ -219,27 +229,27 @@ void TutorialController::setTutorialUi() {
   const int step = tutorialStep();
   const StepTexts texts = openingTexts(step);
   switch (step) {
-    case 1:
-    case 2:
-    case 6:
-    case 10:
+    case TUTORIAL_STEP_BASIC:
+    case TUTORIAL_STEP_SQUARE_CONNECT:
+    case TUTORIAL_STEP_CROSS_CONNECT:
+    case TUTORIAL_STEP_COLOR_CONNECT:
       host_.tutorialPlayMusic();
       setTitle(getText(texts.title));
       tutorialStringSet(getText(texts.body));
       host_.tutorialSetClock(kTutorialClock);
       startHand();
       break;
-    case kBonusTimeStep:
+    case TUTORIAL_STEP_BONUS_TIME:
       host_.tutorialPlayMusic();
-      setTitle(getText(31));
-      tutorialStringSet(std::string(getText(32)) + "\n" + getText(33));
+      setTitle(getText(TEXT_TUTORIAL_BONUS_TITLE));
+      tutorialStringSet(std::string(getText(TEXT_TUTORIAL_BONUS_BODY_1)) + "\n" + getText(TEXT_TUTORIAL_BONUS_BODY_2));
       body_->setPosition(115, 65);
       host_.tutorialSetClock(kTutorialClock);
       messageTimer = 0;
       isMessageTimerRunning = true;
       break;
-    case kBonusTimeMessageStep:
-    case kMultiplierMessageStep:
+    case TUTORIAL_STEP_BONUS_TIME_MESSAGE:
+    case TUTORIAL_STEP_MULTIPLIER_MESSAGE:
       setTitle(getText(texts.title));
       tutorialStringSet(getText(texts.body));
       body_->setPosition(115, 65);
@@ -301,7 +311,7 @@ void TutorialController::update(float dt) {
     arrows_[1]->setVisible(isMessageDone && second);
   }
   tintBoard();
-  if (tutorialStep() == kBonusTimeStep) {
+  if (tutorialStep() == TUTORIAL_STEP_BONUS_TIME) {
     // Held out of sight with no fall under way, so that the fall starts afresh when the lesson
     // ends however long it was up.
     rules::BlockManager::blockUp(core_.blocks);
@@ -328,16 +338,16 @@ void TutorialController::tintAllWhite() {
 
 TouchVerdict TutorialController::touchBegan(bool inTutorialState, bool boardAtRest) {
   if (!tutorialMode) {
-    if (!inTutorialState && tutorialStep() == kBonusTimeStep) {
+    if (!inTutorialState && tutorialStep() == TUTORIAL_STEP_BONUS_TIME) {
       // The blocks are still falling in after the bonus-time lesson.
       if (!boardAtRest) return TouchVerdict::Refuse;
-      setStep(0);
+      setStep(TUTORIAL_STEP_NONE);
     }
     return TouchVerdict::Accept;
   }
   const int step = tutorialStep();
-  if (step == 3 || step == 7 || step == 11) return TouchVerdict::Refuse;
-  if (isMessageStep(step) && (step != kBonusTimeStep || inTutorialState)) {
+  if (isBombDroppedStep(step)) return TouchVerdict::Refuse;
+  if (isMessageStep(step) && (step != TUTORIAL_STEP_BONUS_TIME || inTutorialState)) {
     if (!isMessageDone) return TouchVerdict::Refuse;
     endByTouch();
     return TouchVerdict::EndsMessage;
@@ -348,34 +358,40 @@ TouchVerdict TutorialController::touchBegan(bool inTutorialState, bool boardAtRe
 bool TutorialController::acceptsCell(int cell) const {
   if (!tutorialMode) return true;
   const int step = tutorialStep();
-  if (step == 3 || step == 7 || step == 11 || isMessageStep(step)) return false;
+  if (isBombDroppedStep(step) || isMessageStep(step)) return false;
   return cell >= 0 && cell < rules::BLOCK_TOTAL_CNT && activeCells[cell];
 }
 
 bool TutorialController::tutorialTouchEnded(int runLength) {
   if (!tutorialMode) return true;
   switch (tutorialStep()) {
-    case 1:
+    case TUTORIAL_STEP_BASIC:
       releaseStepOne();
       return true;
-    case 2:
-    case 6:
-    case 10: {
-      const int need = tutorialStep() == 2 ? 5 : (tutorialStep() == 6 ? 6 : 7);
+    case TUTORIAL_STEP_SQUARE_CONNECT:
+    case TUTORIAL_STEP_CROSS_CONNECT:
+    case TUTORIAL_STEP_COLOR_CONNECT: {
+      const int step = tutorialStep();
+      const int need = step == TUTORIAL_STEP_SQUARE_CONNECT ? 5 : (step == TUTORIAL_STEP_CROSS_CONNECT ? 6 : 7);
       if (runLength < need) return false;
-      const int next = tutorialStep() + 1;
-      const int text = tutorialStep() == 2 ? 21 : (tutorialStep() == 6 ? 25 : 29);
+      const int next = step + 1;  // ..._DROPPED, then ..._BLOW_UP
+      const int text = step == TUTORIAL_STEP_SQUARE_CONNECT ? TEXT_TUTORIAL_SQUARE_DROPPED
+                       : step == TUTORIAL_STEP_CROSS_CONNECT ? TEXT_TUTORIAL_CROSS_DROPPED
+                                                             : TEXT_TUTORIAL_COLOR_DROPPED;
       removeHand();
       setStep(next);
       panelTwoStage(text, next + 1);
       return true;
     }
-    case 4:
-    case 8:
-    case 12: {
-      const int text = tutorialStep() == 4 ? 22 : (tutorialStep() == 8 ? 26 : 30);
-      // The step moves on before the bomb goes off, so its blast is the frozen one.
-      setStep(tutorialStep() + 1);
+    case TUTORIAL_STEP_SQUARE_BLOW_UP:
+    case TUTORIAL_STEP_CROSS_BLOW_UP:
+    case TUTORIAL_STEP_COLOR_BLOW_UP: {
+      const int step = tutorialStep();
+      const int text = step == TUTORIAL_STEP_SQUARE_BLOW_UP ? TEXT_TUTORIAL_SQUARE_EXPLODES
+                       : step == TUTORIAL_STEP_CROSS_BLOW_UP ? TEXT_TUTORIAL_CROSS_EXPLODES
+                                                             : TEXT_TUTORIAL_COLOR_EXPLODES;
+      // The step moves on (to ..._EXPLAINED) before the bomb goes off, so its blast is the frozen one.
+      setStep(step + 1);
       panelOneStage(text);
       messageTimer = 0;
       isMessageTimerRunning = true;
@@ -399,7 +415,7 @@ void TutorialController::panelTwoStage(int firstText, int nextStep) {
       EaseBackOut::create(ScaleTo::create(0.5f, 1)), DelayTime::create(1.8f),
       EaseBackIn::create(ScaleTo::create(0.5f, 0)), DelayTime::create(0.2f),
       CallFunc::create([this, nextStep] {
-        tutorialStringSet(getText(kBodyAfterBomb));
+        tutorialStringSet(getText(TEXT_TUTORIAL_BLOW_UP_BOMBS));
         tutorialTypeSet(nextStep);
       }),
       EaseBackOut::create(ScaleTo::create(0.5f, 1))));
@@ -430,7 +446,7 @@ void TutorialController::releaseStepOne() {
     tutorialFree();
   }
   if (panel_) {
-    const std::string text = std::string(getText(37)) + "\n\n" + getText(38);
+    const std::string text = std::string(getText(TEXT_TUTORIAL_DONE_1)) + "\n\n" + getText(TEXT_TUTORIAL_DONE_2);
     panel_->stopAllActions();
     panel_->runAction(Sequence::create(
         EaseBackIn::create(ScaleTo::create(0.5f, 0)), DelayTime::create(0.2f),
@@ -464,7 +480,7 @@ void TutorialController::endByTouch() {
   isMessageTimerRunning = false;
   setMode(false);
   if (board_) board_->hideAllBlastSlots();
-  host_.tutorialLeave(step != kBonusTimeMessageStep && step != kMultiplierMessageStep);
+  host_.tutorialLeave(step != TUTORIAL_STEP_BONUS_TIME_MESSAGE && step != TUTORIAL_STEP_MULTIPLIER_MESSAGE);
 }
 
 bool TutorialController::maybeStartMultiplierMessage(bool inPlay, bool inTutorialState) {
@@ -472,7 +488,7 @@ bool TutorialController::maybeStartMultiplierMessage(bool inPlay, bool inTutoria
   if (persistedInt("multipeblocktutorial") != 0) return false;
   persistedSetInt("multipeblocktutorial", 1);
   persistedFlush();
-  tutorialTypeSet(kMultiplierMessageStep);
+  tutorialTypeSet(TUTORIAL_STEP_MULTIPLIER_MESSAGE);
   return true;
 }
 

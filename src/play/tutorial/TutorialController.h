@@ -17,6 +17,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "src/play/rules/BoardGeometry.h"
+#include "src/play/rules/TutorialStep.h"
 
 namespace bz::rules {
 class RulesCore;
@@ -52,9 +53,6 @@ enum class TouchVerdict {
 
 class TutorialController {
  public:
-  static constexpr int kBonusTimeStep = 14;
-  static constexpr int kBonusTimeMessageStep = 15;
-  static constexpr int kMultiplierMessageStep = 16;
   static constexpr float kMessageSeconds = 2.f;
   static constexpr float kTutorialClock = 60.f;
   static constexpr int kCharacterZ = -1;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <set>
 
+#include "src/play/rules/AchievementType.h"
 #include "tests/play/rules/RulesTestSupport.h"
 
 namespace bz::rules::test {
@@ -21,9 +22,9 @@ class ChainTest : public RulesTest {
     ASSERT_EQ(core.selectedList.size(), cells.size());
     ASSERT_TRUE(core.touchEnded());
   }
-  void bomb(int cell, int s, int kind) {
+  void bomb(int cell, SPECIAL_BLOCK_TYPE type, int kind) {
     at(cell).setBlockType(kind);
-    at(cell).setSpecial(s);
+    at(cell).setSpecial(specialCodeOf(type));
   }
   // Steps whole frames until the host has seen `what` (at most 2 s).
   void framesUntil(const char* what) {
@@ -44,7 +45,7 @@ class ChainTest : public RulesTest {
 };
 
 TEST_F(ChainTest, ARunThroughASquareBombExplodesItsSurroundingsThenRefills) {
-  bomb(14, 1, 5);
+  bomb(14, SPECIAL_SQUARE, 5);
   release({8, 14, 20});
   EXPECT_EQ(exploded(), (std::set<int>{8, 14, 20}));  // the run, in the release frame
   EXPECT_EQ(host.count("refilled"), 0);
@@ -59,12 +60,12 @@ TEST_F(ChainTest, ARunThroughASquareBombExplodesItsSurroundingsThenRefills) {
   EXPECT_NEAR(timeOf("refilled", 0) - timeOf("bomb", 14), 0.3, 1e-6);
   EXPECT_FALSE(core.isRefillPending);
   EXPECT_TRUE(boardIsWhole());
-  EXPECT_EQ(host.count("achievement", 9), 0);
+  EXPECT_EQ(host.count("achievement", ACHIEVE_CHAIN_BOMB), 0);
 }
 
 TEST_F(ChainTest, ASquareBombCatchingACrossBombChains) {
-  bomb(14, 1, 5);
-  bomb(21, 2, 3);
+  bomb(14, SPECIAL_SQUARE, 5);
+  bomb(21, SPECIAL_CROSS, 3);
   release({26, 20, 14});
   framesUntil("refilled");
   ASSERT_EQ(host.count("bomb"), 2);
@@ -72,7 +73,7 @@ TEST_F(ChainTest, ASquareBombCatchingACrossBombChains) {
   const double cross = timeOf("bomb", 21);
   EXPECT_NEAR(cross - square, 0.2, 1e-6);
   EXPECT_NEAR(timeOf("refilled", 0) - cross, 0.3, 1e-6);
-  EXPECT_EQ(host.count("achievement", 9), 1);
+  EXPECT_EQ(host.count("achievement", ACHIEVE_CHAIN_BOMB), 1);
   // The cross blast sweeps outward: the effect three cells away shows 3 * 53 / 900 s later.
   int sweeps = 0;
   for (const Rec& r : host.all("blast")) {
@@ -88,7 +89,7 @@ TEST_F(ChainTest, ASquareBombCatchingACrossBombChains) {
 }
 
 TEST_F(ChainTest, ACrossBombInACornerReachesTenCells) {
-  bomb(0, 2, 5);
+  bomb(0, SPECIAL_CROSS, 5);
   release({0, 1});
   sched.advance(kFrame);
   std::vector<Rec> blasts = host.all("blast");
@@ -107,13 +108,13 @@ TEST_F(ChainTest, ACrossBombInACornerReachesTenCells) {
 }
 
 TEST_F(ChainTest, AColourBombMeetingAColourBombPaysTheBonusWithoutAChain) {
-  bomb(1, 3, 5);
-  bomb(30, 3, 5);
+  bomb(1, SPECIAL_COLOR, 5);
+  bomb(30, SPECIAL_COLOR, 5);
   release({0, 1});
   framesUntil("refilled");
   EXPECT_EQ(host.count("bomb"), 1);  // the second colour bomb explodes as an ordinary block
   EXPECT_EQ(host.count("exploded", 30), 1);
-  EXPECT_EQ(host.count("achievement", 9), 0);
+  EXPECT_EQ(host.count("achievement", ACHIEVE_CHAIN_BOMB), 0);
   const auto popups = host.all("popup");
   int bonus = 0;
   for (const Rec& r : popups) {
@@ -129,9 +130,9 @@ TEST_F(ChainTest, AColourBombMeetingAColourBombPaysTheBonusWithoutAChain) {
 }
 
 TEST_F(ChainTest, ABombAlreadyExplodedIsNotSetOffAgain) {
-  bomb(0, 3, 5);   // colour bomb in the run
-  bomb(8, 3, 5);   // exploded as an ordinary block by the first
-  bomb(20, 2, 5);  // chained by the first; its cross reaches cell 8 again
+  bomb(0, SPECIAL_COLOR, 5);   // colour bomb in the run
+  bomb(8, SPECIAL_COLOR, 5);   // exploded as an ordinary block by the first
+  bomb(20, SPECIAL_CROSS, 5);  // chained by the first; its cross reaches cell 8 again
   release({0, 1});
   framesUntil("refilled");
   sched.runAll();
@@ -142,8 +143,8 @@ TEST_F(ChainTest, ABombAlreadyExplodedIsNotSetOffAgain) {
 }
 
 TEST_F(ChainTest, EveryBranchEndSchedulesItsOwnRefill) {
-  bomb(14, 1, 5);
-  bomb(16, 1, 5);
+  bomb(14, SPECIAL_SQUARE, 5);
+  bomb(16, SPECIAL_SQUARE, 5);
   release({14, 15, 16});
   sched.runAll();
   EXPECT_EQ(host.count("bomb"), 2);
@@ -156,7 +157,7 @@ TEST_F(ChainTest, EveryBranchEndSchedulesItsOwnRefill) {
 TEST_F(ChainTest, TutorialExplanationStepFreezesTheBlast) {
   core.config.tutorialMode = true;
   core.tutorialStep = 5;
-  bomb(14, 1, 5);
+  bomb(14, SPECIAL_SQUARE, 5);
   release({8, 14, 20});
   sched.advance(kFrame);
   const auto blasts = host.all("blast");
@@ -168,7 +169,7 @@ TEST_F(ChainTest, TutorialExplanationStepFreezesTheBlast) {
   settle();
   host.clear();
   setNoMoveBoard();
-  bomb(14, 1, 5);
+  bomb(14, SPECIAL_SQUARE, 5);
   release({8, 14, 20});
   sched.advance(kFrame);
   const auto live = host.all("blast");
@@ -180,8 +181,8 @@ TEST_F(ChainTest, AColourBombChainingIntoCrossesOverAFullBoard) {
   // Every block kind 1; the run is the colour bomb in cell 0 and the plain block in cell 1; every
   // other block is a cross bomb.
   setBoard(std::vector<int>(36, 1));
-  at(0).setSpecial(3);
-  for (int c = 2; c < 36; ++c) at(c).setSpecial(2);
+  at(0).setSpecial(SPECIAL_CODE_COLOR);
+  for (int c = 2; c < 36; ++c) at(c).setSpecial(SPECIAL_CODE_CROSS);
   drag({0, 1});
   ASSERT_TRUE(core.touchEnded());
   sched.runAll();
@@ -191,7 +192,7 @@ TEST_F(ChainTest, AColourBombChainingIntoCrossesOverAFullBoard) {
     EXPECT_EQ(setOff[static_cast<size_t>(c)], c == 1 ? 0 : 1) << "cell " << c;
     EXPECT_EQ(host.count("exploded", c), 1) << "cell " << c;
   }
-  EXPECT_EQ(host.count("achievement", 9), 1);  // only the colour bomb caught bombs
+  EXPECT_EQ(host.count("achievement", ACHIEVE_CHAIN_BOMB), 1);  // only the colour bomb caught bombs
   // Every cross ends a branch and schedules its own refill; the first recycles everything.
   EXPECT_EQ(host.count("refilled"), 34);
   EXPECT_EQ(host.count("recycled"), 36);
@@ -204,7 +205,7 @@ TEST_F(ChainTest, AColourBombChainingIntoCrossesOverAFullBoard) {
 }
 
 TEST_F(ChainTest, ARunBlockRecycledByTheRefillLeavesTheRun) {
-  bomb(14, 1, 5);
+  bomb(14, SPECIAL_SQUARE, 5);
   for (int c : {9, 10, 11}) at(c).kind = 5;
   release({8, 14, 20});
   sched.advance(kFrame);  // the square goes off and explodes cell 9 among others
@@ -226,7 +227,7 @@ TEST_F(ChainTest, ARunBlockRecycledByTheRefillLeavesTheRun) {
 }
 
 TEST_F(ChainTest, ARecycledBombsLateTaskIsDropped) {
-  bomb(14, 1, 5);
+  bomb(14, SPECIAL_SQUARE, 5);
   release({8, 14, 20});
   // Recycle the bomb before its turn comes (as an earlier branch's refill can).
   at(14).isBoomed = true;

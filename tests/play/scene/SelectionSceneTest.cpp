@@ -3,6 +3,7 @@
 #include "engine/scene/Sprite.h"
 #include "src/play/SelectLayer.h"
 #include "src/play/rules/BlockManager.h"
+#include "src/play/rules/TutorialStep.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
 #include "src/ui/Achievement.h"
@@ -89,7 +90,7 @@ TEST_F(GameSceneTest, BonusTimeMessageStepHoldsTouchesUntilTheBoardRests) {
   GameScene* g = start();
   playWithClock(30.f);
   ASSERT_TRUE(stepUntil([&] { return g->rules().blockIsAllStop(); }));
-  g->rules().tutorialStep = GameScene::kTimeStopTutorialStep;
+  g->rules().tutorialStep = bz::rules::TUTORIAL_STEP_BONUS_TIME;
   g->rules().blocks[0].fallStep = 1.f;  // one block still falling in
   EXPECT_FALSE(g->touchBeganAt(cellPoint(20)));
   EXPECT_EQ(g->rules().tutorialStep, 14);

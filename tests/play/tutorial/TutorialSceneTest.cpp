@@ -175,7 +175,7 @@ TEST_F(TutorialSceneTest, BonusTimeFromThePauseItemWhileBuildingWaitsForALaterBo
   ASSERT_TRUE(stepUntil([&] { return !g->backBoard()->isTimeStop; }));
   g->backBoard()->backBlockActiveAll();
   ASSERT_EQ(g->gameState, GAME_STATE_TUTORIAL);
-  EXPECT_EQ(tut().tutorialStep(), TutorialController::kBonusTimeMessageStep);
+  EXPECT_EQ(tut().tutorialStep(), bz::rules::TUTORIAL_STEP_BONUS_TIME_MESSAGE);
   EXPECT_EQ(persistedInt("timestoptutorial"), 1);
   const float clock = g->gameTime;
   ASSERT_TRUE(stepUntil([&] { return tut().isMessageDone && g->rules().blockIsAllStop(); }));

@@ -247,7 +247,7 @@ TEST_F(TutorialTest, BonusTimeMessageTakesTouchesOnlyToCloseAndResumesTheClock) 
   // Whether the message is due is the back board's call; here the scene has set its step.
   scene.state = kPlay;
   scene.clock = 23.5f;
-  tutorial->tutorialTypeSet(TutorialController::kBonusTimeMessageStep);
+  tutorial->tutorialTypeSet(bz::rules::TUTORIAL_STEP_BONUS_TIME_MESSAGE);
   scene.state = kTutorialState;
   tutorial->setTutorialUi();
   EXPECT_EQ(tutorial->tutorialStep(), 15);
