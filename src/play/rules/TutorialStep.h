@@ -30,4 +30,10 @@ enum TutorialStep : int {
   TUTORIAL_STEP_MULTIPLIER_MESSAGE = 16,
 };
 
+// The tutorial moves each bomb game on by one step at a time.
+static_assert(TUTORIAL_STEP_SQUARE_EXPLAINED == TUTORIAL_STEP_SQUARE_CONNECT + 3 &&
+                  TUTORIAL_STEP_CROSS_EXPLAINED == TUTORIAL_STEP_CROSS_CONNECT + 3 &&
+                  TUTORIAL_STEP_COLOR_EXPLAINED == TUTORIAL_STEP_COLOR_CONNECT + 3,
+              "a bomb game's steps follow one another: connect, dropped, blow up, explained");
+
 }  // namespace bz::rules
