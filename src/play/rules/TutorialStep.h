@@ -31,9 +31,15 @@ enum TutorialStep : int {
 };
 
 // The tutorial moves each bomb game on by one step at a time.
-static_assert(TUTORIAL_STEP_SQUARE_EXPLAINED == TUTORIAL_STEP_SQUARE_CONNECT + 3 &&
-                  TUTORIAL_STEP_CROSS_EXPLAINED == TUTORIAL_STEP_CROSS_CONNECT + 3 &&
-                  TUTORIAL_STEP_COLOR_EXPLAINED == TUTORIAL_STEP_COLOR_CONNECT + 3,
+constexpr bool stepsFollow(int connect, int dropped, int blowUp, int explained) {
+  return dropped == connect + 1 && blowUp == dropped + 1 && explained == blowUp + 1;
+}
+static_assert(stepsFollow(TUTORIAL_STEP_SQUARE_CONNECT, TUTORIAL_STEP_SQUARE_DROPPED, TUTORIAL_STEP_SQUARE_BLOW_UP,
+                          TUTORIAL_STEP_SQUARE_EXPLAINED) &&
+                  stepsFollow(TUTORIAL_STEP_CROSS_CONNECT, TUTORIAL_STEP_CROSS_DROPPED, TUTORIAL_STEP_CROSS_BLOW_UP,
+                              TUTORIAL_STEP_CROSS_EXPLAINED) &&
+                  stepsFollow(TUTORIAL_STEP_COLOR_CONNECT, TUTORIAL_STEP_COLOR_DROPPED, TUTORIAL_STEP_COLOR_BLOW_UP,
+                              TUTORIAL_STEP_COLOR_EXPLAINED),
               "a bomb game's steps follow one another: connect, dropped, blow up, explained");
 
 }  // namespace bz::rules
