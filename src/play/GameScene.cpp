@@ -192,7 +192,7 @@ void GameScene::enterState(int state) {
         gameTime = static_cast<float>(timeLimit);
         if (prevGameState == GAME_STATE_TUTORIAL) startReadyLeadIn();
         isPlayStarted = true;
-        if (!appInfo.music_started) ::playSound(SOUND_BGM_PLAY);
+        if (!appInfo.music_started) playSound(SOUND_BGM_PLAY);
         hud_->showDimLayer(false);
         hud_->setPauseButtonEnabled(true);
         if (!backBoard_->isTimeStop) hud_->setTimeBar(TIME_BAR_NORMAL, gameTime);
@@ -205,7 +205,7 @@ void GameScene::enterState(int state) {
       break;
     case GAME_STATE_TIME_OVER:
       playSoundStopAll();
-      ::playSound(SOUND_TIME_OVER);
+      playSound(SOUND_TIME_OVER);
       showLastDashSymbol();
       hud_->showTimeOverLayer(true);
       stateTimer = 0.f;
@@ -270,7 +270,7 @@ void GameScene::update(float dt) {
 
 void GameScene::startReadyLeadIn() {
   isReadyLeadInShown = true;
-  ::playSound(SOUND_READY);
+  playSound(SOUND_READY);
   bz::AnimationProject* project = bz::AnimationProject::load(kProject);
   bz::AnimationSymbol* symbol = project ? project->createSymbol("Symbol1") : nullptr;
   if (symbol) {
@@ -279,7 +279,7 @@ void GameScene::startReadyLeadIn() {
     symbol->runAction(bz::Sequence::create(bz::DelayTime::create(2.f), bz::RemoveSelf::create()));
   }
   runAction(bz::Sequence::create(bz::DelayTime::create(1.f),
-                                 bz::CallFunc::create([] { ::playSound(SOUND_GO); })));
+                                 bz::CallFunc::create([] { playSound(SOUND_GO); })));
 }
 
 void GameScene::readyFrame(float dt) {
@@ -309,7 +309,7 @@ void GameScene::playFrame(float dt) {
 }
 
 void GameScene::startHurry() {
-  ::playSound(SOUND_BGM_WARNING);
+  playSound(SOUND_BGM_WARNING);
   background_->frameHurryTintStart();
   hud_->showHurry(true);
   isHurry = true;
@@ -324,7 +324,7 @@ void GameScene::timeOverFrame(float dt) {
 }
 
 void GameScene::enterLastDash() {
-  ::playSound(SOUND_LAST_DASH);
+  playSound(SOUND_LAST_DASH);
   isMultipleBoomDone = false;
   isLastBoomPhase = false;
   lastDashUsed = 0;
@@ -531,9 +531,9 @@ void GameScene::pauseButtonPressed() {
 void GameScene::pauseResume() {
   if (gameState != GAME_STATE_PAUSE || isLeaving) return;
   if (!isHurry) {
-    ::playSound(SOUND_BGM_PLAY);
+    playSound(SOUND_BGM_PLAY);
   } else if (prevGameState != GAME_STATE_LAST_DASH) {
-    ::playSound(SOUND_BGM_WARNING);
+    playSound(SOUND_BGM_WARNING);
   }
   closePauseMenu();
   board_->setVisible(true);
@@ -649,7 +649,7 @@ void GameScene::drawSelectLayer() {
 
 // ---------------------------------------------------------------- RulesHost
 
-void GameScene::playSound(int soundType) { ::playSound(soundType); }
+void GameScene::playRulesSound(int soundType) { playSound(soundType); }
 
 void GameScene::grantAchievement(int id) { achieveSet(id); }
 

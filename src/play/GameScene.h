@@ -154,7 +154,7 @@ class GameScene : public bz::Layer,
   bool isLeaving = false;           // a switch to another scene is under way (its fade runs)
 
   // ---- RulesHost ----
-  void playSound(int soundType) override;
+  void playRulesSound(int soundType) override;
   void grantAchievement(int id) override;
   void scorePopup(bz::rules::PopupKind kind, bz::rules::BoardPoint at, int score, int count) override;
   void multiplierLevelChanged(int m) override;

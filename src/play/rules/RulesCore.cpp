@@ -98,7 +98,7 @@ bool RulesCore::startRun(BlockObject& b, bool withSound) {
   selectKind = b.kind;
   melodyIndex = static_cast<int>(lrand48() % 10);
   if (withSound) {
-    host_.playSound(RulesSound::blockNote(BlockManager::blockPlaySound(melodyIndex, 0)));
+    host_.playRulesSound(RulesSound::blockNote(BlockManager::blockPlaySound(melodyIndex, 0)));
   }
   host_.blockSelected(b);
   selectedList.push_back(&b);
@@ -132,7 +132,7 @@ void RulesCore::touchMoved(BoardPoint p) {
       // holds one that refused.
       const bool inRun = cand.isSelected;
       if (!inRun && !cand.selectBlock()) continue;
-      host_.playSound(RulesSound::blockNote(
+      host_.playRulesSound(RulesSound::blockNote(
           BlockManager::blockPlaySound(melodyIndex, static_cast<int>(selectedList.size()))));
       BlockManager::checkSelectedArray(selectedList, cand.cellIndex, &host_);
       if (!inRun) {
@@ -162,7 +162,7 @@ bool RulesCore::releaseRun(bool fingerUp) {
       deSelectBlockAll();
       return false;
     }
-    host_.playSound(explosionSound(n));
+    host_.playRulesSound(explosionSound(n));
     BlockObject& last = *selectedList.back();
     runEndCell = last.cellIndex;
     const bool counts = runScoreCounts(selectedList);
@@ -236,7 +236,7 @@ void RulesCore::boomParticleSet(BlockObject& b) {
   b.isBoomed = true;
   host_.blockExploded(b);
   if (b.isMultiple) {
-    host_.playSound(RulesSound::Multi);
+    host_.playRulesSound(RulesSound::Multi);
     b.isMultiple = false;
     b.multipleLabel = 0;
     host_.multiplierLabelChanged(b, 0);
@@ -263,7 +263,7 @@ void RulesCore::startSpecialBoom(BlockObject& bomb) {
   host_.bombSetOff(bomb);
 
   int k = inScoreRun(bomb) ? 0 : 1;
-  host_.playSound(bombSound(type));
+  host_.playRulesSound(bombSound(type));
   BlockObject* chain[BLOCK_MAX_CNT];
   int chainCount = 0;
   const int bombColumn = cellColumn(bomb.cellIndex);
@@ -551,7 +551,7 @@ BlockObject* RulesCore::lastMultiBoom() {
   for (int cell = BLOCK_TOTAL_CNT - 1; cell >= 0; --cell) {
     BlockObject* b = BlockManager::getBlockWithBlockNum(blocks, cell);
     if (!b || !b->isMultiple) continue;
-    host_.playSound(RulesSound::Multi);
+    host_.playRulesSound(RulesSound::Multi);
     // No label-gone call for this block: the caller shows the pop (the label floats away), which
     // a removal first would cut short.
     b->isMultiple = false;
