@@ -156,7 +156,7 @@ void GameScene::buildScene() {
 
   static constexpr int kTutorialStepByPlayCount[5] = {1, 2, 6, 10, 14};
   if (tutorialMode) {
-    core_.tutorialStep = kTutorialStepByPlayCount[playCount < 0 ? 0 : playCount];
+    core_.setTutorialStep(kTutorialStepByPlayCount[playCount < 0 ? 0 : playCount]);
     setGameState(GAME_STATE_TUTORIAL);
   } else {
     scoreDrawEnabled = true;
@@ -237,7 +237,7 @@ void GameScene::update(float dt) {
     pauseSetCallback();
   }
 
-  if (isLastDashOver && core_.isLastBoomFinished && isLevelCalcDone && !core_.isRefillPending) {
+  if (isLastDashOver() && core_.isLastBoomFinished() && isLevelCalcDone && !core_.isRefillPending()) {
     if (getScoreReult && isScoreReported && !isSceneReplaced) {
       isSceneReplaced = true;
       sceneSwitch(SCENE_KIND_SHOP_RESULT);
@@ -325,14 +325,11 @@ void GameScene::timeOverFrame(float dt) {
 
 void GameScene::enterLastDash() {
   playSound(SOUND_LAST_DASH);
-  isMultipleBoomDone = false;
-  isLastBoomPhase = false;
   lastDashUsed = 0;
   lastDashTimer = 0.f;
   isLastDashCounterShown = false;
-  core_.isLastBoomFinished = false;
   isLevelCalcDone = false;
-  core_.isLastDash = true;
+  core_.startLastDash();
   background_->frameHurryTintStop();
   hud_->showHurry(false);
   background_->showLastDashSky();
@@ -344,7 +341,7 @@ void GameScene::enterLastDash() {
 
 void GameScene::lastDashFrame(float dt) {
   lastDashTimer += dt;
-  if (lastDashTimer > kCounterAt && !isLastDashCounterShown && !isLastDashOver) {
+  if (lastDashTimer > kCounterAt && !isLastDashCounterShown && !isLastDashOver()) {
     isLastDashCounterShown = true;
     hud_->showLastDashCounter(itemTypeCheck(ITEM_LAST_DASH_3));
     // Runs made before the counter came up already count: it shows the runs left, not three.
@@ -352,20 +349,19 @@ void GameScene::lastDashFrame(float dt) {
   }
   // A branching chain refills once per branch, and the first refill already sets isFinaleStep:
   // the next finale step also waits until no task of the chain is left.
-  if (core_.isRefillDone && core_.isFinale && core_.isFinaleStep && core_.blockIsAllStop() &&
+  if (core_.isRefillDone() && core_.isFinale() && core_.isFinaleStep() && core_.blockIsAllStop() &&
       scheduler_.pending() == 0) {
-    if (!isMultipleBoomDone) {
-      isMultipleBoomDone = true;
+    if (!isMultipleBoomDone()) {
       lastMultiBoom();
-    } else if (isLastBoomPhase) {
+    } else if (isLastBoomPhase()) {
       lastBoom();
     }
   }
   hud_->labelSetting(gameTime, score(), tutorialMode);
-  if (isLastDashOver && core_.isLastBoomFinished && !core_.isRefillPending) {
+  if (isLastDashOver() && core_.isLastBoomFinished() && !core_.isRefillPending()) {
     endTimer += dt;
-    if (endTimer > kEndSeconds && !isEndDone) {
-      isEndDone = true;
+    if (endTimer > kEndSeconds && !finalePhaseReached(bz::rules::FinalePhase::Ended)) {
+      core_.endFinale();
       levelCalc();
       gameEnd();
     }
@@ -411,8 +407,7 @@ void GameScene::lastMultiBoom() {
                                    bz::CallFunc::create(this, &GameScene::lastMultiBoom)));
     return;
   }
-  isLastBoomPhase = true;
-  lastBoom();
+  lastBoom();  // the rules moved on to the bombs' turn when no multiplier block was left
 }
 
 void GameScene::lastBoom() { core_.lastBoom(); }
@@ -596,15 +591,15 @@ bool GameScene::touchBeganAt(bz::Vec2 p) {
   isTouchTracked = false;
   if (isButtonLock() || !pointInTouchArea(p) || isLevelCalcDone) return false;
   if (!touchState(gameState)) return true;  // claimed, so the finger goes nowhere else
-  if (isLastDashOver) return false;
-  if (gameState == GAME_STATE_TUTORIAL && core_.tutorialStep == kTimeStopTutorialStep) {
+  if (isLastDashOver()) return false;
+  if (gameState == GAME_STATE_TUTORIAL && core_.tutorialStep() == kTimeStopTutorialStep) {
     if (presentation_->tutorialTimeStopTouch(*this)) tutorialEnd();
     return false;
   }
-  if (gameState != GAME_STATE_TUTORIAL && core_.tutorialStep == kTimeStopTutorialStep) {
+  if (gameState != GAME_STATE_TUTORIAL && core_.tutorialStep() == kTimeStopTutorialStep) {
     // The blocks are still falling in after the bonus-time message.
     if (!core_.blockIsAllStop()) return false;
-    core_.tutorialStep = 0;
+    core_.setTutorialStep(0);
   }
   isTouchTracked = core_.touchBegan(toBoard(p));
   return isTouchTracked;
@@ -623,23 +618,25 @@ void GameScene::touchEndedAt(bz::Vec2 p) {
 }
 
 void GameScene::afterRelease(bool exploded, bool countLastDash) {
-  currentDashCnt = core_.currentDashCnt;
+  currentDashCnt = core_.explodedRunCount();
   if (!exploded) return;
-  if (!countLastDash || gameState != GAME_STATE_LAST_DASH || isLastDashOver) return;
+  if (!countLastDash || gameState != GAME_STATE_LAST_DASH || isLastDashOver()) return;
   ++lastDashUsed;
   const bool threeDashes = itemTypeCheck(ITEM_LAST_DASH_3);
   if (lastDashUsed >= items_.lastDashRuns()) {
-    if (lastDashSymbol_) {
-      lastDashSymbol_->removeFromParent();
-      lastDashSymbol_ = nullptr;
-    }
-    hud_->hideLastDashCounter();
-    isLastDashOver = true;
-    core_.isFinale = true;
-    core_.isFinaleStep = true;
+    endLastDash();
   } else if (threeDashes && isLastDashCounterShown) {
     hud_->setLastDashCounterUiId(items_.lastDashCounterUiId(lastDashUsed));
   }
+}
+
+void GameScene::endLastDash() {
+  if (lastDashSymbol_) {
+    lastDashSymbol_->removeFromParent();
+    lastDashSymbol_ = nullptr;
+  }
+  hud_->hideLastDashCounter();
+  core_.endLastDash();
 }
 
 void GameScene::drawSelectLayer() {

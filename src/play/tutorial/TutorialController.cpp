@@ -118,13 +118,13 @@ bool TutorialController::beginGame(int playCount) {
   return step != 0;
 }
 
-int TutorialController::tutorialStep() const { return core_.tutorialStep; }
+int TutorialController::tutorialStep() const { return core_.tutorialStep(); }
 
-void TutorialController::setStep(int step) { core_.tutorialStep = step; }
+void TutorialController::setStep(int step) { core_.setTutorialStep(step); }
 
 void TutorialController::setMode(bool on) {
   tutorialMode = on;
-  core_.config.tutorialMode = on;
+  core_.setTutorialMode(on);
 }
 
 void TutorialController::tutorialTypeSet(int step) {

@@ -54,10 +54,10 @@ TEST_F(ChainTest, ARunThroughASquareBombExplodesItsSurroundingsThenRefills) {
   EXPECT_EQ(host.count("sound", RulesSound::ExpSquare), 1);
   EXPECT_EQ(host.count("blast"), 8);
   for (const Rec& r : host.all("blast")) EXPECT_EQ(r.delay, 0.f);  // square blasts start at once
-  EXPECT_TRUE(core.isRefillPending);
+  EXPECT_TRUE(core.isRefillPending());
   framesUntil("refilled");
   EXPECT_NEAR(timeOf("refilled", 0) - timeOf("bomb", 14), 0.3, 1e-6);
-  EXPECT_FALSE(core.isRefillPending);
+  EXPECT_FALSE(core.isRefillPending());
   EXPECT_TRUE(boardIsWhole());
   EXPECT_EQ(host.count("achievement", 9), 0);
 }
@@ -154,8 +154,8 @@ TEST_F(ChainTest, EveryBranchEndSchedulesItsOwnRefill) {
 }
 
 TEST_F(ChainTest, TutorialExplanationStepFreezesTheBlast) {
-  core.config.tutorialMode = true;
-  core.tutorialStep = 5;
+  core.setTutorialMode(true);
+  core.setTutorialStep(5);
   bomb(14, 1, 5);
   release({8, 14, 20});
   sched.advance(kFrame);
@@ -163,7 +163,7 @@ TEST_F(ChainTest, TutorialExplanationStepFreezesTheBlast) {
   ASSERT_EQ(blasts.size(), 8u);
   for (const Rec& r : blasts) EXPECT_EQ(r.c, 1);
   // Not frozen for another bomb type at that step.
-  core.tutorialStep = 9;
+  core.setTutorialStep(9);
   sched.runAll();
   settle();
   host.clear();

@@ -36,7 +36,7 @@ TEST_F(GameSceneTest, RunsCanBeMadeAndExplodedInReadyState) {
   const std::vector<int> run = pairOnBoard(*g);
   ASSERT_EQ(run.size(), 2u);
   drag(run);
-  EXPECT_EQ(g->rules().currentDashCnt, 1);
+  EXPECT_EQ(g->rules().explodedRunCount(), 1);
   EXPECT_EQ(g->score(), 280);
   EXPECT_TRUE(audioPlayed("exp_mini.ogg"));
 }
@@ -46,7 +46,7 @@ TEST_F(GameSceneTest, OneBlockReleasedExplodesNothingAndPlaysNoExplosion) {
   playWithClock(30.f);
   clearAudio();
   drag({14});
-  EXPECT_EQ(g->rules().currentDashCnt, 0);
+  EXPECT_EQ(g->rules().explodedRunCount(), 0);
   EXPECT_EQ(g->score(), 0);
   EXPECT_FALSE(audioPlayed("exp_"));
   EXPECT_TRUE(g->rules().selectedList.empty());
@@ -63,7 +63,7 @@ TEST_F(GameSceneTest, TouchesOutsideTheDesignScreenAreIgnored) {
   drag(run, false);
   fixture.touchUp({100, 500});
   EXPECT_EQ(g->rules().selectedList.size(), 2u);
-  EXPECT_EQ(g->rules().currentDashCnt, 0);
+  EXPECT_EQ(g->rules().explodedRunCount(), 0);
   ASSERT_TRUE(fixture.touchDown(cellPoint(run[0])));
   EXPECT_EQ(g->rules().selectedList.size(), 1u);
 }
@@ -89,13 +89,13 @@ TEST_F(GameSceneTest, BonusTimeMessageStepHoldsTouchesUntilTheBoardRests) {
   GameScene* g = start();
   playWithClock(30.f);
   ASSERT_TRUE(stepUntil([&] { return g->rules().blockIsAllStop(); }));
-  g->rules().tutorialStep = GameScene::kTimeStopTutorialStep;
+  g->rules().setTutorialStep(GameScene::kTimeStopTutorialStep);
   g->rules().blocks[0].fallStep = 1.f;  // one block still falling in
   EXPECT_FALSE(g->touchBeganAt(cellPoint(20)));
-  EXPECT_EQ(g->rules().tutorialStep, 14);
+  EXPECT_EQ(g->rules().tutorialStep(), 14);
   g->rules().blocks[0].fallStep = 0.f;
   fixture.touchDown(cellPoint(20));
-  EXPECT_EQ(g->rules().tutorialStep, 0);
+  EXPECT_EQ(g->rules().tutorialStep(), 0);
   EXPECT_EQ(g->rules().selectedList.size(), 1u);
 }
 
