@@ -14,7 +14,7 @@ enum class FinalePhase : uint8_t {
   MultipleBoom,      // the multiplier blocks left pop one by one, highest cell first
   LastBoom,          // the bombs left go off one chain at a time, highest cell first
   LastBoomFinished,  // no bomb is left
-  Ended,             // the result is stored and the score request is on its way
+  Ended,             // over: the scene stores the result and reports the score
 };
 
 }  // namespace bz::rules

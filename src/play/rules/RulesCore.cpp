@@ -545,6 +545,16 @@ void RulesCore::addScore(PopupKind kind, BoardPoint at, int value, int count) {
   host_.scorePopup(kind, at, value, count);
 }
 
+// ---------------------------------------------------------------- frames
+
+void RulesCore::holdBoardAboveCells() {
+  BlockManager::blockUp(blocks);
+  for (BlockObject& b : blocks) {
+    b.fallStep = 0;
+    b.fallTime = 0;
+  }
+}
+
 // ---------------------------------------------------------------- end of game
 
 BlockObject* RulesCore::lastMultiBoom() {

@@ -57,7 +57,7 @@ class RulesCore {
 
   // The ending, in order: startLastDash when the last dash begins, endLastDash when its runs are
   // used up, then lastMultiBoom and lastBoom move through the finale (they advance the phase
-  // themselves), and endFinale once the result is stored. A phase never goes back.
+  // themselves), and endFinale as the scene stores the result. A phase never goes back.
   FinalePhase finalePhase() const { return finalePhase_; }
   void startLastDash() { advanceFinale(FinalePhase::LastDash); }
   // The last run is made: the finale begins and may take its first step.
@@ -168,6 +168,10 @@ class RulesCore {
   // ---- frames ----
   // One frame of the falling motion.
   void blockUpdate(float dt) { BlockManager::blockUpdate(blocks, dt, &host_); }
+  // Every block held out of sight above its cell with no fall under way (the bonus-time lesson
+  // shows the empty board), so the fall starts afresh when the frames move the blocks again,
+  // however long the hold lasted.
+  void holdBoardAboveCells();
   bool blockIsAllStop() const { return BlockManager::blockIsAllStop(blocks); }
 
   int slotOf(const BlockObject& b) const { return static_cast<int>(&b - blocks.data()); }

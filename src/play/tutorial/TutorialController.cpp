@@ -301,15 +301,7 @@ void TutorialController::update(float dt) {
     arrows_[1]->setVisible(isMessageDone && second);
   }
   tintBoard();
-  if (tutorialStep() == kBonusTimeStep) {
-    // Held out of sight with no fall under way, so that the fall starts afresh when the lesson
-    // ends however long it was up.
-    rules::BlockManager::blockUp(core_.blocks);
-    for (rules::BlockObject& b : core_.blocks) {
-      b.fallStep = 0;
-      b.fallTime = 0;
-    }
-  }
+  if (tutorialStep() == kBonusTimeStep) core_.holdBoardAboveCells();
 }
 
 void TutorialController::tintBoard() {
