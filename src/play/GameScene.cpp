@@ -237,7 +237,8 @@ void GameScene::update(float dt) {
     pauseSetCallback();
   }
 
-  if (isLastDashOver() && core_.isLastBoomFinished() && isLevelCalcDone && !core_.isRefillPending()) {
+  if (isLastDashOver() && core_.isLastBoomFinished() && isLevelCalcDone &&
+      !core_.isRefillPending()) {
     if (getScoreReult && isScoreReported && !isSceneReplaced) {
       isSceneReplaced = true;
       sceneSwitch(SCENE_KIND_SHOP_RESULT);

@@ -157,7 +157,9 @@ class GameScene : public bz::Layer,
   // The allowed last-dash runs are used up; touches are refused from now on.
   bool isLastDashOver() const { return finalePhaseReached(bz::rules::FinalePhase::LastDashOver); }
   // The multiplier blocks' pops have begun.
-  bool isMultipleBoomDone() const { return finalePhaseReached(bz::rules::FinalePhase::MultipleBoom); }
+  bool isMultipleBoomDone() const {
+    return finalePhaseReached(bz::rules::FinalePhase::MultipleBoom);
+  }
   // The bombs' turn: lastBoom runs whenever the finale may take its next step.
   bool isLastBoomPhase() const { return finalePhaseReached(bz::rules::FinalePhase::LastBoom); }
 
@@ -192,7 +194,9 @@ class GameScene : public bz::Layer,
   bool init();
 
  private:
-  bool finalePhaseReached(bz::rules::FinalePhase phase) const { return core_.finalePhase() >= phase; }
+  bool finalePhaseReached(bz::rules::FinalePhase phase) const {
+    return core_.finalePhase() >= phase;
+  }
   void buildScene();
   void enterState(int state);
   void readyFrame(float dt);
