@@ -15,7 +15,7 @@
 
 bool boardAtRest(GameScene& game) {
   const bz::rules::RulesCore& core = game.rules();
-  return core.blockIsAllStop() && !core.isRefillPending && game.scheduler().pending() == 0;
+  return core.blockIsAllStop() && !core.isRefillPending() && game.scheduler().pending() == 0;
 }
 
 std::vector<bz::Vec2> restingLongestRun(GameScene& game) {

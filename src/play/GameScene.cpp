@@ -159,7 +159,7 @@ void GameScene::buildScene() {
       bz::rules::TUTORIAL_STEP_BASIC, bz::rules::TUTORIAL_STEP_SQUARE_CONNECT, bz::rules::TUTORIAL_STEP_CROSS_CONNECT,
       bz::rules::TUTORIAL_STEP_COLOR_CONNECT, bz::rules::TUTORIAL_STEP_BONUS_TIME};
   if (tutorialMode) {
-    core_.tutorialStep = kTutorialStepByPlayCount[playCount < 0 ? 0 : playCount];
+    core_.setTutorialStep(kTutorialStepByPlayCount[playCount < 0 ? 0 : playCount]);
     setGameState(GAME_STATE_TUTORIAL);
   } else {
     scoreDrawEnabled = true;
@@ -195,7 +195,7 @@ void GameScene::enterState(int state) {
         gameTime = static_cast<float>(timeLimit);
         if (prevGameState == GAME_STATE_TUTORIAL) startReadyLeadIn();
         isPlayStarted = true;
-        if (!appInfo.music_started) ::playSound(SOUND_BGM_PLAY);
+        if (!appInfo.music_started) playSound(SOUND_BGM_PLAY);
         hud_->showDimLayer(false);
         hud_->setPauseButtonEnabled(true);
         if (!backBoard_->isTimeStop) hud_->setTimeBar(TIME_BAR_NORMAL, gameTime);
@@ -208,7 +208,7 @@ void GameScene::enterState(int state) {
       break;
     case GAME_STATE_TIME_OVER:
       playSoundStopAll();
-      ::playSound(SOUND_TIME_OVER);
+      playSound(SOUND_TIME_OVER);
       showLastDashSymbol();
       hud_->showTimeOverLayer(true);
       stateTimer = 0.f;
@@ -240,7 +240,8 @@ void GameScene::update(float dt) {
     pauseSetCallback();
   }
 
-  if (isLastDashOver && core_.isLastBoomFinished && isLevelCalcDone && !core_.isRefillPending) {
+  if (isLastDashOver() && core_.isLastBoomFinished() && isLevelCalcDone &&
+      !core_.isRefillPending()) {
     if (getScoreReult && isScoreReported && !isSceneReplaced) {
       isSceneReplaced = true;
       sceneSwitch(SCENE_KIND_SHOP_RESULT);
@@ -273,7 +274,7 @@ void GameScene::update(float dt) {
 
 void GameScene::startReadyLeadIn() {
   isReadyLeadInShown = true;
-  ::playSound(SOUND_READY);
+  playSound(SOUND_READY);
   bz::AnimationProject* project = bz::AnimationProject::load(kProject);
   bz::AnimationSymbol* symbol = project ? project->createSymbol("Symbol1") : nullptr;
   if (symbol) {
@@ -282,7 +283,7 @@ void GameScene::startReadyLeadIn() {
     symbol->runAction(bz::Sequence::create(bz::DelayTime::create(2.f), bz::RemoveSelf::create()));
   }
   runAction(bz::Sequence::create(bz::DelayTime::create(1.f),
-                                 bz::CallFunc::create([] { ::playSound(SOUND_GO); })));
+                                 bz::CallFunc::create([] { playSound(SOUND_GO); })));
 }
 
 void GameScene::readyFrame(float dt) {
@@ -312,7 +313,7 @@ void GameScene::playFrame(float dt) {
 }
 
 void GameScene::startHurry() {
-  ::playSound(SOUND_BGM_WARNING);
+  playSound(SOUND_BGM_WARNING);
   background_->frameHurryTintStart();
   hud_->showHurry(true);
   isHurry = true;
@@ -327,15 +328,12 @@ void GameScene::timeOverFrame(float dt) {
 }
 
 void GameScene::enterLastDash() {
-  ::playSound(SOUND_LAST_DASH);
-  isMultipleBoomDone = false;
-  isLastBoomPhase = false;
+  playSound(SOUND_LAST_DASH);
   lastDashUsed = 0;
   lastDashTimer = 0.f;
   isLastDashCounterShown = false;
-  core_.isLastBoomFinished = false;
   isLevelCalcDone = false;
-  core_.isLastDash = true;
+  core_.startLastDash();
   background_->frameHurryTintStop();
   hud_->showHurry(false);
   background_->showLastDashSky();
@@ -347,7 +345,7 @@ void GameScene::enterLastDash() {
 
 void GameScene::lastDashFrame(float dt) {
   lastDashTimer += dt;
-  if (lastDashTimer > kCounterAt && !isLastDashCounterShown && !isLastDashOver) {
+  if (lastDashTimer > kCounterAt && !isLastDashCounterShown && !isLastDashOver()) {
     isLastDashCounterShown = true;
     hud_->showLastDashCounter(itemTypeCheck(ITEM_LAST_DASH_3));
     // Runs made before the counter came up already count: it shows the runs left, not three.
@@ -355,20 +353,19 @@ void GameScene::lastDashFrame(float dt) {
   }
   // A branching chain refills once per branch, and the first refill already sets isFinaleStep:
   // the next finale step also waits until no task of the chain is left.
-  if (core_.isRefillDone && core_.isFinale && core_.isFinaleStep && core_.blockIsAllStop() &&
+  if (core_.isRefillDone() && core_.isFinale() && core_.isFinaleStep() && core_.blockIsAllStop() &&
       scheduler_.pending() == 0) {
-    if (!isMultipleBoomDone) {
-      isMultipleBoomDone = true;
+    if (!isMultipleBoomDone()) {
       lastMultiBoom();
-    } else if (isLastBoomPhase) {
+    } else if (isLastBoomPhase()) {
       lastBoom();
     }
   }
   hud_->labelSetting(gameTime, score(), tutorialMode);
-  if (isLastDashOver && core_.isLastBoomFinished && !core_.isRefillPending) {
+  if (isLastDashOver() && core_.isLastBoomFinished() && !core_.isRefillPending()) {
     endTimer += dt;
-    if (endTimer > kEndSeconds && !isEndDone) {
-      isEndDone = true;
+    if (endTimer > kEndSeconds && !finalePhaseReached(bz::rules::FinalePhase::Ended)) {
+      core_.endFinale();
       levelCalc();
       gameEnd();
     }
@@ -414,8 +411,7 @@ void GameScene::lastMultiBoom() {
                                    bz::CallFunc::create(this, &GameScene::lastMultiBoom)));
     return;
   }
-  isLastBoomPhase = true;
-  lastBoom();
+  lastBoom();  // the rules moved on to the bombs' turn when no multiplier block was left
 }
 
 void GameScene::lastBoom() { core_.lastBoom(); }
@@ -534,9 +530,9 @@ void GameScene::pauseButtonPressed() {
 void GameScene::pauseResume() {
   if (gameState != GAME_STATE_PAUSE || isLeaving) return;
   if (!isHurry) {
-    ::playSound(SOUND_BGM_PLAY);
+    playSound(SOUND_BGM_PLAY);
   } else if (prevGameState != GAME_STATE_LAST_DASH) {
-    ::playSound(SOUND_BGM_WARNING);
+    playSound(SOUND_BGM_WARNING);
   }
   closePauseMenu();
   board_->setVisible(true);
@@ -599,15 +595,15 @@ bool GameScene::touchBeganAt(bz::Vec2 p) {
   isTouchTracked = false;
   if (isButtonLock() || !pointInTouchArea(p) || isLevelCalcDone) return false;
   if (!touchState(gameState)) return true;  // claimed, so the finger goes nowhere else
-  if (isLastDashOver) return false;
-  if (gameState == GAME_STATE_TUTORIAL && core_.tutorialStep == bz::rules::TUTORIAL_STEP_BONUS_TIME) {
+  if (isLastDashOver()) return false;
+  if (gameState == GAME_STATE_TUTORIAL && core_.tutorialStep() == bz::rules::TUTORIAL_STEP_BONUS_TIME) {
     if (presentation_->tutorialTimeStopTouch(*this)) tutorialEnd();
     return false;
   }
-  if (gameState != GAME_STATE_TUTORIAL && core_.tutorialStep == bz::rules::TUTORIAL_STEP_BONUS_TIME) {
+  if (gameState != GAME_STATE_TUTORIAL && core_.tutorialStep() == bz::rules::TUTORIAL_STEP_BONUS_TIME) {
     // The blocks are still falling in after the bonus-time message.
     if (!core_.blockIsAllStop()) return false;
-    core_.tutorialStep = bz::rules::TUTORIAL_STEP_NONE;
+    core_.setTutorialStep(bz::rules::TUTORIAL_STEP_NONE);
   }
   isTouchTracked = core_.touchBegan(toBoard(p));
   return isTouchTracked;
@@ -626,23 +622,25 @@ void GameScene::touchEndedAt(bz::Vec2 p) {
 }
 
 void GameScene::afterRelease(bool exploded, bool countLastDash) {
-  currentDashCnt = core_.currentDashCnt;
+  currentDashCnt = core_.explodedRunCount();
   if (!exploded) return;
-  if (!countLastDash || gameState != GAME_STATE_LAST_DASH || isLastDashOver) return;
+  if (!countLastDash || gameState != GAME_STATE_LAST_DASH || isLastDashOver()) return;
   ++lastDashUsed;
   const bool threeDashes = itemTypeCheck(ITEM_LAST_DASH_3);
   if (lastDashUsed >= items_.lastDashRuns()) {
-    if (lastDashSymbol_) {
-      lastDashSymbol_->removeFromParent();
-      lastDashSymbol_ = nullptr;
-    }
-    hud_->hideLastDashCounter();
-    isLastDashOver = true;
-    core_.isFinale = true;
-    core_.isFinaleStep = true;
+    endLastDash();
   } else if (threeDashes && isLastDashCounterShown) {
     hud_->setLastDashCounterUiId(items_.lastDashCounterUiId(lastDashUsed));
   }
+}
+
+void GameScene::endLastDash() {
+  if (lastDashSymbol_) {
+    lastDashSymbol_->removeFromParent();
+    lastDashSymbol_ = nullptr;
+  }
+  hud_->hideLastDashCounter();
+  core_.endLastDash();
 }
 
 void GameScene::drawSelectLayer() {
@@ -652,7 +650,7 @@ void GameScene::drawSelectLayer() {
 
 // ---------------------------------------------------------------- RulesHost
 
-void GameScene::playSound(int soundType) { ::playSound(soundType); }
+void GameScene::playRulesSound(int soundType) { playSound(soundType); }
 
 void GameScene::grantAchievement(int id) { achieveSet(id); }
 

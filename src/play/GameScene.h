@@ -6,7 +6,8 @@
 //
 // Fields are public and read by name like the game's other records; the rules' own flags
 // (isFinale, isFinaleStep, isRefillDone, isRefillPending, isLastBoomFinished, tutorialStep, the run
-// and the counters) live in rules().
+// and the counters) live in rules(), which the scene asks to change them. Where the ending stands
+// is the rules' finale phase; the scene's finale flags read it.
 //
 // Offline play (appInfo.isOfflinePlay): the game ends straight into the ranking hub, or, when no
 // hub is registered (the desktop runner), into a new game.
@@ -72,6 +73,9 @@ class GameScene : public bz::Layer,
   void gameTimeOver();
   void lastMultiBoom();
   void lastBoom();
+  // The allowed last-dash runs are used up: the announcement and the counter go, touches are
+  // refused and the finale begins.
+  void endLastDash();
   void levelCalc();
   void gameEnd();
   // A pause for the next frame (app shell: background, power key; the pause button). It lapses
@@ -135,9 +139,6 @@ class GameScene : public bz::Layer,
   float lastDashTimer = 0.f;
   int lastDashUsed = 0;
   bool isLastDashCounterShown = false;
-  bool isLastDashOver = false;
-  bool isMultipleBoomDone = false;
-  bool isLastBoomPhase = false;
   float endTimer = 0.f;
   bool isLevelCalcDone = false;
   bool isScoreReported = false;
@@ -145,15 +146,24 @@ class GameScene : public bz::Layer,
   int timeOverScore = 0;
   bool isReadyLeadInShown = false;  // the ready/go symbol has been started
   bool isTitleRequested = false;    // replaceTitle asked for the title
-  bool isEndDone = false;           // levelCalc and gameEnd ran
   bool scoreDrawEnabled = false;    // off during tutorials
   bool isTouchTracked = false;      // the finger down was accepted by the drag selection
   bool isPauseDue = false;          // pauseSet asked for the pause in the next frame
   bool isPlayStarted = false;       // play has been entered once (the clock was set)
   bool isLeaving = false;           // a switch to another scene is under way (its fade runs)
 
+  // ---- the ending (read from the rules' finale phase) ----
+  // The allowed last-dash runs are used up; touches are refused from now on.
+  bool isLastDashOver() const { return finalePhaseReached(bz::rules::FinalePhase::LastDashOver); }
+  // The multiplier blocks' pops have begun.
+  bool isMultipleBoomDone() const {
+    return finalePhaseReached(bz::rules::FinalePhase::MultipleBoom);
+  }
+  // The bombs' turn: lastBoom runs whenever the finale may take its next step.
+  bool isLastBoomPhase() const { return finalePhaseReached(bz::rules::FinalePhase::LastBoom); }
+
   // ---- RulesHost ----
-  void playSound(int soundType) override;
+  void playRulesSound(int soundType) override;
   void grantAchievement(int id) override;
   void scorePopup(bz::rules::PopupKind kind, bz::rules::BoardPoint at, int score, int count) override;
   void multiplierLevelChanged(int m) override;
@@ -183,6 +193,9 @@ class GameScene : public bz::Layer,
   bool init();
 
  private:
+  bool finalePhaseReached(bz::rules::FinalePhase phase) const {
+    return core_.finalePhase() >= phase;
+  }
   void buildScene();
   void enterState(int state);
   void readyFrame(float dt);

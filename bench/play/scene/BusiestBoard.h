@@ -10,9 +10,10 @@
 namespace bench {
 
 inline void armBusiestBoard(GameScene& game) {
+  // Dropping the scene's actions also drops a refill still due from the previous bomb; the
+  // rules' pending-refill flag is cleared again when the new bomb goes off.
   game.stopAllActions();
   auto& core = game.rules();
-  core.isRefillPending = false;
   bz::rules::BlockObject* bomb = nullptr;
   for (bz::rules::BlockObject& b : core.blocks) {
     b.setBlockType(1);

@@ -105,7 +105,7 @@ class BlockLayerHost : public rules::RulesHost {
   BlockLayerHost(BlockLayer& layer, rules::RulesHost* next) : layer_(layer), next_(next) {}
   void setNext(rules::RulesHost* next) { next_ = next; }
 
-  void playSound(int s) override { if (next_) next_->playSound(s); }
+  void playRulesSound(int s) override { if (next_) next_->playRulesSound(s); }
   void grantAchievement(int id) override { if (next_) next_->grantAchievement(id); }
   void scorePopup(rules::PopupKind k, rules::BoardPoint at, int score, int count) override {
     if (next_) next_->scorePopup(k, at, score, count);

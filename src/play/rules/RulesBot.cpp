@@ -94,7 +94,7 @@ void RulesBot::frame() {
 int RulesBot::settle(int maxFrames) {
   int frames = 0;
   while (frames < maxFrames &&
-         (scheduler_.pending() > 0 || core_.isRefillPending || !core_.blockIsAllStop())) {
+         (scheduler_.pending() > 0 || core_.isRefillPending() || !core_.blockIsAllStop())) {
     frame();
     ++frames;
   }

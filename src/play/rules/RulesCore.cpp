@@ -38,18 +38,18 @@ RulesCore::RulesCore(RulesHost& host, RulesScheduler& scheduler)
 void RulesCore::newGame(const RulesConfig& cfg) {
   // The shop writes the geometry globals right before the game; the cell tables must match them.
   syncBoardGeometry();
-  config = cfg;
-  if (config.tutorialMode) {
-    config.patternItem = config.doubleStart = config.crossBomb = config.autoBomb = false;
+  config_ = cfg;
+  if (config_.tutorialMode) {
+    config_.patternItem = config_.doubleStart = config_.crossBomb = config_.autoBomb = false;
   }
-  tutorialStep = 0;
-  isLastDash = isFinale = isFinaleStep = isRefillDone = isRefillPending = false;
-  isLastBoomFinished = false;
+  tutorialStep_ = 0;
+  finalePhase_ = FinalePhase::None;
+  isFinaleStep_ = isRefillDone_ = isRefillPending_ = false;
 
-  multipleLevel = config.doubleStart ? 1 : 0;
+  multipleLevel = config_.doubleStart ? 1 : 0;
   brokenCount = 0;
   multipleThreshold = drawMultipleThreshold();
-  currentDashCnt = 0;
+  explodedRunCount_ = 0;
 
   this_turn_boom_cnt = 0;
   selected_cnt = 0;
@@ -73,10 +73,10 @@ void RulesCore::newGame(const RulesConfig& cfg) {
 
   blocks.clear();  // initBlocks reserves one board's room, so pointers into it stay valid
   StartBoardOptions start;
-  start.tutorialMode = config.tutorialMode;
-  start.playCount = config.playCount;
-  start.patternItem = config.patternItem;
-  start.blockCount = config.blockCount;
+  start.tutorialMode = config_.tutorialMode;
+  start.playCount = config_.playCount;
+  start.patternItem = config_.patternItem;
+  start.blockCount = config_.blockCount;
   BlockManager::initBlocks(blocks, start, &host_);
 }
 
@@ -87,7 +87,7 @@ bool RulesCore::touchBegan(BoardPoint p) {
   prevTouchPoint = p;
   BlockObject* b = BlockManager::getBlock(blocks, p);
   if (!b || b->isMove()) return false;
-  if (config.tutorialMode && !host_.acceptsTouchCell(b->cellIndex)) return false;
+  if (config_.tutorialMode && !host_.acceptsTouchCell(b->cellIndex)) return false;
   return startRun(*b, true);
 }
 
@@ -97,7 +97,7 @@ bool RulesCore::startRun(BlockObject& b, bool withSound) {
   selectKind = b.kind;
   melodyIndex = static_cast<int>(lrand48() % 10);
   if (withSound) {
-    host_.playSound(RulesSound::blockNote(BlockManager::blockPlaySound(melodyIndex, 0)));
+    host_.playRulesSound(RulesSound::blockNote(BlockManager::blockPlaySound(melodyIndex, 0)));
   }
   host_.blockSelected(b);
   selectedList.push_back(&b);
@@ -131,7 +131,7 @@ void RulesCore::touchMoved(BoardPoint p) {
       // holds one that refused.
       const bool inRun = cand.isSelected;
       if (!inRun && !cand.selectBlock()) continue;
-      host_.playSound(RulesSound::blockNote(
+      host_.playRulesSound(RulesSound::blockNote(
           BlockManager::blockPlaySound(melodyIndex, static_cast<int>(selectedList.size()))));
       BlockManager::checkSelectedArray(selectedList, cand.cellIndex, &host_);
       if (!inRun) {
@@ -154,26 +154,26 @@ bool RulesCore::releaseRun(bool fingerUp) {
   const int n = static_cast<int>(selectedList.size());
   bool exploded = false;
   if (n >= 2) {
-    ++currentDashCnt;
+    ++explodedRunCount_;
     const int achievement = fingerUp ? runLengthAchievement(n) : -1;
     if (achievement >= 0) host_.grantAchievement(achievement);
-    if (fingerUp && config.tutorialMode && !host_.tutorialAllowsRelease(n)) {
+    if (fingerUp && config_.tutorialMode && !host_.tutorialAllowsRelease(n)) {
       deSelectBlockAll();
       return false;
     }
-    host_.playSound(explosionSound(n));
+    host_.playRulesSound(explosionSound(n));
     BlockObject& last = *selectedList.back();
     runEndCell = last.cellIndex;
     const bool counts = runScoreCounts(selectedList);
     const int runPoints = scoreGet();
     if (counts) addScore(PopupKind::Run, last.picturePoint(), runPoints, n);
-    if (config.autoBomb && n >= 5) {
-      last.setSpecial(config.crossBomb ? SPECIAL_CODE_CROSS : bombCodeForRun(n));
+    if (config_.autoBomb && n >= 5) {
+      last.setSpecial(config_.crossBomb ? SPECIAL_CODE_CROSS : bombCodeForRun(n));
       host_.bombMade(last);
     }
-    if (isLastDash) {
+    if (isLastDash()) {
       lastRunLength = n;
-      isRefillDone = false;
+      isRefillDone_ = false;
     }
     boomBlock(selectedList);
     exploded = true;
@@ -235,7 +235,7 @@ void RulesCore::boomParticleSet(BlockObject& b) {
   b.isBoomed = true;
   host_.blockExploded(b);
   if (b.isMultiple) {
-    host_.playSound(RulesSound::Multi);
+    host_.playRulesSound(RulesSound::Multi);
     b.isMultiple = false;
     b.multipleLabel = 0;
     host_.multiplierLabelChanged(b, 0);
@@ -246,14 +246,14 @@ void RulesCore::boomParticleSet(BlockObject& b) {
 }
 
 bool RulesCore::frozenBlast(int type) const {
-  if (!config.tutorialMode) return false;
-  return (type == SPECIAL_SQUARE && tutorialStep == TUTORIAL_STEP_SQUARE_EXPLAINED) ||
-         (type == SPECIAL_CROSS && tutorialStep == TUTORIAL_STEP_CROSS_EXPLAINED) ||
-         (type == SPECIAL_COLOR && tutorialStep == TUTORIAL_STEP_COLOR_EXPLAINED);
+  if (!config_.tutorialMode) return false;
+  return (type == SPECIAL_SQUARE && tutorialStep_ == TUTORIAL_STEP_SQUARE_EXPLAINED) ||
+         (type == SPECIAL_CROSS && tutorialStep_ == TUTORIAL_STEP_CROSS_EXPLAINED) ||
+         (type == SPECIAL_COLOR && tutorialStep_ == TUTORIAL_STEP_COLOR_EXPLAINED);
 }
 
 void RulesCore::startSpecialBoom(BlockObject& bomb) {
-  isRefillPending = false;
+  isRefillPending_ = false;
   const int type = bomb.specialType;
   const bool frozen = frozenBlast(type);
   host_.backCellColour(bomb.cellIndex);
@@ -262,7 +262,7 @@ void RulesCore::startSpecialBoom(BlockObject& bomb) {
   host_.bombSetOff(bomb);
 
   int k = inScoreRun(bomb) ? 0 : 1;
-  host_.playSound(bombSound(type));
+  host_.playRulesSound(bombSound(type));
   BlockObject* chain[BLOCK_MAX_CNT];
   int chainCount = 0;
   const int bombColumn = cellColumn(bomb.cellIndex);
@@ -306,7 +306,7 @@ void RulesCore::startSpecialBoom(BlockObject& bomb) {
       scheduler_.schedule(kChainDelay, task);
     }
   } else {
-    isRefillPending = true;
+    isRefillPending_ = true;
     RulesTask task;
     task.kind = RulesTaskKind::BoomEffectEnd;
     scheduler_.schedule(kRefillDelay, task);
@@ -317,7 +317,7 @@ void RulesCore::startSpecialBoom(BlockObject& bomb) {
 void RulesCore::scoreBomb(BlockObject& bomb, int k) {
   const bool inEndCell = bomb.cellIndex == runEndCell;
   const BoardPoint bombAt = raised(bomb.picturePoint(), inEndCell ? kPopupRaise : 0.f);
-  if (isFinale) {
+  if (isFinale()) {
     const int L = lastRunLength;
     const int value = scoreLastSpecialBoomCalc(bomb, k, L);
     addScore(PopupKind::Bomb, bombAt, value, k + L);
@@ -336,30 +336,30 @@ void RulesCore::scoreBomb(BlockObject& bomb, int k) {
 
 void RulesCore::boomEffectEnd() {
   realBoom();
-  if (isFinale) isFinaleStep = true;
-  isRefillPending = false;
+  if (isFinale()) isFinaleStep_ = true;
+  isRefillPending_ = false;
 }
 
 int RulesCore::recycledKind(const BlockObject& b, int newCell) const {
-  if (config.tutorialMode && b.isTutorialBlock) {
+  if (config_.tutorialMode && b.isTutorialBlock) {
     const int w = BLOCK_WIDTH_CNT;
     const int top = (BLOCK_HEIGHT_CNT - 1) * w;
     const int sbi = special_block_index;
     const bool inBombColumn = sbi > 0 && cellColumn(newCell) == cellColumn(sbi);
-    if (config.playCount == 1 && tutorialStep == TUTORIAL_STEP_SQUARE_DROPPED) {
+    if (config_.playCount == 1 && tutorialStep_ == TUTORIAL_STEP_SQUARE_DROPPED) {
       if (sbi < 1) return 5;
       if (cellColumn(sbi) == 2 && newCell == top + 2) return 1;
       if (cellColumn(sbi) == 3 && newCell == top + 3) return 4;
       return 5;
     }
-    if (config.playCount == 2 && tutorialStep == TUTORIAL_STEP_CROSS_DROPPED) return inBombColumn ? 1 : 5;
-    if (config.playCount == 3 && tutorialStep == TUTORIAL_STEP_COLOR_DROPPED) return inBombColumn ? 4 : 5;
+    if (config_.playCount == 2 && tutorialStep_ == TUTORIAL_STEP_CROSS_DROPPED) return inBombColumn ? 1 : 5;
+    if (config_.playCount == 3 && tutorialStep_ == TUTORIAL_STEP_COLOR_DROPPED) return inBombColumn ? 4 : 5;
   }
-  return BlockManager::blockTypeRandomGet(config.blockCount);
+  return BlockManager::blockTypeRandomGet(config_.blockCount);
 }
 
 void RulesCore::realBoom() {
-  isRefillDone = true;
+  isRefillDone_ = true;
   int pick = -1;
   if (brokenCount >= multipleThreshold) {
     brokenCount = 0;
@@ -419,14 +419,14 @@ void RulesCore::realBoom() {
         host_.blockRecycled(b);
         runCut = cutRunBefore(b) || runCut;
 
-        if (recycled == pick && !isLastDash) {
+        if (recycled == pick && !isLastDash()) {
           b.multipleBlockGen(multipleLevel + 2);
           host_.multiplierLabelChanged(b, b.multipleLabel);
           multiplierPlaced = true;
         }
         if (special_block_index >= 0 && cellColumn(top) == cellColumn(special_block_index)) {
-          if (!config.autoBomb) {
-            b.setSpecial(config.crossBomb ? SPECIAL_CODE_CROSS : bombCodeForRun(selected_cnt));
+          if (!config_.autoBomb) {
+            b.setSpecial(config_.crossBomb ? SPECIAL_CODE_CROSS : bombCodeForRun(selected_cnt));
             host_.bombMade(b);
             bombPlaced = true;
           }
@@ -496,7 +496,7 @@ int RulesCore::scoreGet() {
 int RulesCore::scoreCalc(int n) const { return runScore(n, multipleLevel); }
 
 bool RulesCore::runScoreCounts(const BlockRun& run) const {
-  if (config.autoBomb) return run.size() <= 4;
+  if (config_.autoBomb) return run.size() <= 4;
   for (const BlockObject* b : run) {
     if (b->isSpecial) return false;
   }
@@ -544,13 +544,24 @@ void RulesCore::addScore(PopupKind kind, BoardPoint at, int value, int count) {
   host_.scorePopup(kind, at, value, count);
 }
 
+// ---------------------------------------------------------------- frames
+
+void RulesCore::holdBoardAboveCells() {
+  BlockManager::blockUp(blocks);
+  for (BlockObject& b : blocks) {
+    b.fallStep = 0;
+    b.fallTime = 0;
+  }
+}
+
 // ---------------------------------------------------------------- end of game
 
 BlockObject* RulesCore::lastMultiBoom() {
+  advanceFinale(FinalePhase::MultipleBoom);
   for (int cell = BLOCK_TOTAL_CNT - 1; cell >= 0; --cell) {
     BlockObject* b = BlockManager::getBlockWithBlockNum(blocks, cell);
     if (!b || !b->isMultiple) continue;
-    host_.playSound(RulesSound::Multi);
+    host_.playRulesSound(RulesSound::Multi);
     // No label-gone call for this block: the caller shows the pop (the label floats away), which
     // a removal first would cut short.
     b->isMultiple = false;
@@ -558,11 +569,13 @@ BlockObject* RulesCore::lastMultiBoom() {
     backBlockMultipleScorePlus();
     return b;
   }
+  advanceFinale(FinalePhase::LastBoom);
   return nullptr;
 }
 
 bool RulesCore::lastBoom() {
-  isFinaleStep = false;
+  advanceFinale(FinalePhase::LastBoom);
+  isFinaleStep_ = false;
   for (int cell = BLOCK_TOTAL_CNT - 1; cell >= 0; --cell) {
     BlockObject* b = BlockManager::getBlockWithBlockNum(blocks, cell);
     if (!b || !b->isSpecial || b->isTriggered) continue;
@@ -575,7 +588,7 @@ bool RulesCore::lastBoom() {
     startSpecialBoom(*b);
     return true;
   }
-  isLastBoomFinished = true;
+  advanceFinale(FinalePhase::LastBoomFinished);
   return false;
 }
 

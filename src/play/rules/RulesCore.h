@@ -3,14 +3,18 @@
 // Timing goes through a RulesScheduler and everything to show or play through a RulesHost, so
 // the core runs headless; the game scene adds the pictures and implements both seams.
 //
-// State is plain public fields, read and written by name like the game's other records; the
-// methods keep the rules. Nothing here allocates after newGame().
+// The board, the run and the counters are public fields, read by name like the game's other
+// records. The settings and the flags that steer the game (tutorial step, the ending's phase,
+// the refill flags) are read through const calls and changed only through the methods below, so
+// the scene asks the rules to change them instead of writing them. Nothing here allocates after
+// newGame().
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "src/play/rules/BlockManager.h"
+#include "src/play/rules/FinalePhase.h"
 #include "src/play/rules/RulesHost.h"
 #include "src/play/rules/ScoreStore.h"
 
@@ -42,15 +46,36 @@ class RulesCore {
   // 0, counters, the start board. In tutorial mode the items are ignored.
   void newGame(const RulesConfig& config);
 
-  // ---- configuration and flow flags the scene keeps current ----
-  RulesConfig config;
-  int tutorialStep = 0;             // current tutorial step while config.tutorialMode
-  bool isLastDash = false;          // the game is in its last dash: no multiplier blocks appear
-  bool isFinale = false;            // the end-of-game bomb sequence runs: bombs score by its rule
-  bool isFinaleStep = false;        // set when a finale chain's refill ran
-  bool isRefillDone = false;        // a refill ran (the scene clears it before a last-dash run)
-  bool isRefillPending = false;     // a chain has ended and its refill is scheduled
-  bool isLastBoomFinished = false;  // the finale found no bomb left
+  // ---- settings and flow flags ----
+  const RulesConfig& config() const { return config_; }
+  // A one-time tutorial message turns the tutorial rules on for its time; the end of the
+  // tutorial turns them off.
+  void setTutorialMode(bool on) { config_.tutorialMode = on; }
+  // Current tutorial step while config().tutorialMode; the scene and the tutorial move it.
+  int tutorialStep() const { return tutorialStep_; }
+  void setTutorialStep(int step) { tutorialStep_ = step; }
+
+  // The ending, in order: startLastDash when the last dash begins, endLastDash when its runs are
+  // used up, then lastMultiBoom and lastBoom move through the finale (they advance the phase
+  // themselves), and endFinale as the scene stores the result. A phase never goes back.
+  FinalePhase finalePhase() const { return finalePhase_; }
+  void startLastDash() { advanceFinale(FinalePhase::LastDash); }
+  // The last run is made: the finale begins and may take its first step.
+  void endLastDash() {
+    advanceFinale(FinalePhase::LastDashOver);
+    isFinaleStep_ = true;
+  }
+  void endFinale() { advanceFinale(FinalePhase::Ended); }
+  bool isLastDash() const { return finalePhase_ >= FinalePhase::LastDash; }
+  // The end-of-game bomb sequence runs: bombs score by its rule.
+  bool isFinale() const { return finalePhase_ >= FinalePhase::LastDashOver; }
+  bool isLastBoomFinished() const { return finalePhase_ >= FinalePhase::LastBoomFinished; }
+  // Set when a finale chain's refill ran (and by endLastDash); lastBoom clears it.
+  bool isFinaleStep() const { return isFinaleStep_; }
+  // A refill ran; a last-dash run clears it until its own refill.
+  bool isRefillDone() const { return isRefillDone_; }
+  // A chain has ended and its refill is scheduled.
+  bool isRefillPending() const { return isRefillPending_; }
 
   // ---- the board ----
   BlockList blocks;
@@ -71,7 +96,9 @@ class RulesCore {
   int brokenCount = 0;        // blocks exploded since the last multiplier block was placed
   int multipleThreshold = 0;  // 40..69
   int multipleLevel = 0;      // m; every score is multiplied by m + 1
-  int currentDashCnt = 0;     // runs exploded in this game
+  // Runs exploded in this game (the scene copies it into the process-wide count for the score
+  // request).
+  int explodedRunCount() const { return explodedRunCount_; }
 
   // ---- scoring turn ----
   BlockRun scoreRun;
@@ -130,21 +157,29 @@ class RulesCore {
   void addScore(PopupKind kind, BoardPoint at, int value, int count);
 
   // ---- end of game ----
-  // Pops the highest multiplier block (raising the level); nullptr when none is left. The popped
-  // block's label is not reported gone (multiplierLabelChanged): the caller shows its pop.
+  // Pops the highest multiplier block (raising the level); nullptr, and on to the bombs' turn
+  // (FinalePhase::LastBoom), when none is left. The popped block's label is not reported gone
+  // (multiplierLabelChanged): the caller shows its pop.
   BlockObject* lastMultiBoom();
   // Sets off the highest bomb not yet set off, as a fresh scoring turn; false (and
-  // isLastBoomFinished) when none is left.
+  // isLastBoomFinished) when none is left. Clears isFinaleStep.
   bool lastBoom();
 
   // ---- frames ----
   // One frame of the falling motion.
   void blockUpdate(float dt) { BlockManager::blockUpdate(blocks, dt, &host_); }
+  // Every block held out of sight above its cell with no fall under way (the bonus-time lesson
+  // shows the empty board), so the fall starts afresh when the frames move the blocks again,
+  // however long the hold lasted.
+  void holdBoardAboveCells();
   bool blockIsAllStop() const { return BlockManager::blockIsAllStop(blocks); }
 
   int slotOf(const BlockObject& b) const { return static_cast<int>(&b - blocks.data()); }
 
  private:
+  void advanceFinale(FinalePhase phase) {
+    if (finalePhase_ < phase) finalePhase_ = phase;
+  }
   bool releaseRun(bool fingerUp);
   void beginScoringTurn(const BlockRun& run);
   bool inScoreRun(const BlockObject& b) const { return inScoreRun_[slotOf(b)] != 0; }
@@ -154,6 +189,14 @@ class RulesCore {
   // A block of the run being dragged was exploded by a chain and recycled: it is a new block now,
   // so the run is cut back to the block before it. Returns whether the run changed.
   bool cutRunBefore(BlockObject& b);
+
+  RulesConfig config_;
+  int tutorialStep_ = 0;
+  FinalePhase finalePhase_ = FinalePhase::None;
+  bool isFinaleStep_ = false;
+  bool isRefillDone_ = false;
+  bool isRefillPending_ = false;
+  int explodedRunCount_ = 0;
 
   RulesHost& host_;
   RulesScheduler& scheduler_;

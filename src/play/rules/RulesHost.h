@@ -59,7 +59,9 @@ class RulesHost {
  public:
   virtual ~RulesHost() = default;
 
-  virtual void playSound(int /*soundType*/) {}
+  // Play one of the RulesSound ids (a different name from the game's playSound, so the scene can
+  // call that one unqualified).
+  virtual void playRulesSound(int /*soundType*/) {}
   virtual void grantAchievement(int /*id*/) {}
   // A score was added: show (score, count) at `at`.
   virtual void scorePopup(PopupKind, BoardPoint /*at*/, int /*score*/, int /*count*/) {}

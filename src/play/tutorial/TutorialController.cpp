@@ -127,13 +127,13 @@ bool TutorialController::beginGame(int playCount) {
   return step != TUTORIAL_STEP_NONE;
 }
 
-int TutorialController::tutorialStep() const { return core_.tutorialStep; }
+int TutorialController::tutorialStep() const { return core_.tutorialStep(); }
 
-void TutorialController::setStep(int step) { core_.tutorialStep = step; }
+void TutorialController::setStep(int step) { core_.setTutorialStep(step); }
 
 void TutorialController::setMode(bool on) {
   tutorialMode = on;
-  core_.config.tutorialMode = on;
+  core_.setTutorialMode(on);
 }
 
 void TutorialController::tutorialTypeSet(int step) {
@@ -311,15 +311,7 @@ void TutorialController::update(float dt) {
     arrows_[1]->setVisible(isMessageDone && second);
   }
   tintBoard();
-  if (tutorialStep() == TUTORIAL_STEP_BONUS_TIME) {
-    // Held out of sight with no fall under way, so that the fall starts afresh when the lesson
-    // ends however long it was up.
-    rules::BlockManager::blockUp(core_.blocks);
-    for (rules::BlockObject& b : core_.blocks) {
-      b.fallStep = 0;
-      b.fallTime = 0;
-    }
-  }
+  if (tutorialStep() == TUTORIAL_STEP_BONUS_TIME) core_.holdBoardAboveCells();
 }
 
 void TutorialController::tintBoard() {

@@ -5,8 +5,8 @@
 // message pieces (guide character, panel with title and body, next arrows, hand) and answers the
 // scene's questions about touches and releases. The scene keeps the game state and the clock; it
 // hears what to do through TutorialHost. The step is the rules core's tutorialStep, read and set
-// through the controller; the core's config.tutorialMode is kept equal to the controller's mode,
-// so the refill and the blasts follow the tutorial.
+// through the controller; the core's config().tutorialMode is kept equal to the controller's mode
+// (setTutorialMode), so the refill and the blasts follow the tutorial.
 #pragma once
 
 #include <string>

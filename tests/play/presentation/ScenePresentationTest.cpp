@@ -32,7 +32,7 @@ TEST_F(ScenePresentationTest, FinaleMultiplierLabelFloatsUpAndFadesBeforeItGoes)
   GameScene* g = start();
   toLastDash();
   ASSERT_TRUE(stepUntil([&] {
-    return g->rules().blockIsAllStop() && !g->rules().isRefillPending && g->scheduler().pending() == 0;
+    return g->rules().blockIsAllStop() && !g->rules().isRefillPending() && g->scheduler().pending() == 0;
   }));
   for (BlockObject& b : g->rules().blocks) {
     b.isSpecial = b.isMultiple = false;
@@ -48,9 +48,8 @@ TEST_F(ScenePresentationTest, FinaleMultiplierLabelFloatsUpAndFadesBeforeItGoes)
   const float y0 = label->convertToWorldSpace(bz::Vec2(0, 0)).y;
 
   // As if the last run had been made and refilled: the finale pops the multiplier first.
-  g->isLastDashOver = true;
-  g->rules().isFinale = g->rules().isFinaleStep = g->rules().isRefillDone = true;
-  ASSERT_TRUE(stepUntil([&] { return g->isMultipleBoomDone; }, 5));
+  endLastDashAsIfRefilled();
+  ASSERT_TRUE(stepUntil([&] { return g->isMultipleBoomDone(); }, 5));
   EXPECT_EQ(g->rules().multipleLevel, 1);
   ASSERT_EQ(label->getParent(), view->body()) << "the label went before it could float away";
   fixture.stepSeconds(0.1f);

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "src/play/rules/AchievementType.h"
+#include "src/play/rules/TutorialStep.h"
 #include "tests/play/rules/RulesTestSupport.h"
 
 namespace bz::rules::test {
@@ -55,10 +56,10 @@ TEST_F(ChainTest, ARunThroughASquareBombExplodesItsSurroundingsThenRefills) {
   EXPECT_EQ(host.count("sound", RulesSound::ExpSquare), 1);
   EXPECT_EQ(host.count("blast"), 8);
   for (const Rec& r : host.all("blast")) EXPECT_EQ(r.delay, 0.f);  // square blasts start at once
-  EXPECT_TRUE(core.isRefillPending);
+  EXPECT_TRUE(core.isRefillPending());
   framesUntil("refilled");
   EXPECT_NEAR(timeOf("refilled", 0) - timeOf("bomb", 14), 0.3, 1e-6);
-  EXPECT_FALSE(core.isRefillPending);
+  EXPECT_FALSE(core.isRefillPending());
   EXPECT_TRUE(boardIsWhole());
   EXPECT_EQ(host.count("achievement", ACHIEVE_CHAIN_BOMB), 0);
 }
@@ -155,8 +156,8 @@ TEST_F(ChainTest, EveryBranchEndSchedulesItsOwnRefill) {
 }
 
 TEST_F(ChainTest, TutorialExplanationStepFreezesTheBlast) {
-  core.config.tutorialMode = true;
-  core.tutorialStep = 5;
+  core.setTutorialMode(true);
+  core.setTutorialStep(TUTORIAL_STEP_SQUARE_EXPLAINED);
   bomb(14, SPECIAL_SQUARE, 5);
   release({8, 14, 20});
   sched.advance(kFrame);
@@ -164,7 +165,7 @@ TEST_F(ChainTest, TutorialExplanationStepFreezesTheBlast) {
   ASSERT_EQ(blasts.size(), 8u);
   for (const Rec& r : blasts) EXPECT_EQ(r.c, 1);
   // Not frozen for another bomb type at that step.
-  core.tutorialStep = 9;
+  core.setTutorialStep(TUTORIAL_STEP_CROSS_EXPLAINED);
   sched.runAll();
   settle();
   host.clear();

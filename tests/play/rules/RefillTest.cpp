@@ -1,6 +1,7 @@
 #include <map>
 
 #include "tests/play/rules/RulesTestSupport.h"
+#include "src/play/rules/TutorialStep.h"
 
 namespace bz::rules::test {
 namespace {
@@ -51,7 +52,7 @@ TEST_F(RefillTest, WholeBottomRowExploded) {
     EXPECT_FLOAT_EQ(fresh->pictureY, kTopCentre + 53.f);
   }
   EXPECT_EQ(host.count("recycled"), 6);
-  EXPECT_TRUE(core.isRefillDone);
+  EXPECT_TRUE(core.isRefillDone());
   settle();
   EXPECT_TRUE(core.blockIsAllStop());
   for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(before[k]->pictureY, kTopCentre);
@@ -105,7 +106,10 @@ TEST_F(RefillTest, BombTypeByRunLength) {
 }
 
 TEST_F(RefillTest, CrossBombItemMakesEveryEarnedBombACross) {
-  core.config.crossBomb = true;
+  RulesConfig items;
+  items.crossBomb = true;
+  newGame(items);
+  setNoMoveBoard();
   explodeRun({0, 1, 2, 3, 4, 5, 11});
   ASSERT_EQ(bombs().size(), 1u);
   EXPECT_EQ(bombs()[0]->specialType, SPECIAL_CROSS);
@@ -120,7 +124,10 @@ TEST_F(RefillTest, ARunOfFourRefillsAtOnceWithoutABomb) {
 }
 
 TEST_F(RefillTest, AutoBombTurnsTheLastBlockIntoTheBombOnTheSpot) {
-  core.config.autoBomb = true;
+  RulesConfig items;
+  items.autoBomb = true;
+  newGame(items);
+  setNoMoveBoard();
   explodeRun({0, 1, 2, 3, 4, 5});
   // The bomb is the run's own last block and goes off in the next frame.
   EXPECT_EQ(host.count("bombMade", 5), 1);
@@ -137,7 +144,10 @@ TEST_F(RefillTest, AutoBombTurnsTheLastBlockIntoTheBombOnTheSpot) {
 }
 
 TEST_F(RefillTest, AutoBombWithARunOfFourIsANormalRun) {
-  core.config.autoBomb = true;
+  RulesConfig items;
+  items.autoBomb = true;
+  newGame(items);
+  setNoMoveBoard();
   explodeRun({0, 1, 2, 3});
   EXPECT_EQ(host.count("bombMade"), 0);
   EXPECT_EQ(core.score.realMyScoreGet(), 720);
@@ -169,13 +179,13 @@ TEST_F(RefillTest, NoMultiplierBlockBelowTheThreshold) {
 }
 
 TEST_F(RefillTest, NoMultiplierBlockInLastDash) {
-  core.isLastDash = true;
+  core.startLastDash();
   core.brokenCount = core.multipleThreshold;
   explodeRun({0, 1, 2});
   EXPECT_EQ(multiplierCount(), 0);
   EXPECT_EQ(core.brokenCount, 0);  // the threshold was still reached and renewed
   EXPECT_EQ(core.lastRunLength, 3);
-  EXPECT_TRUE(core.isRefillDone);
+  EXPECT_TRUE(core.isRefillDone());
 }
 
 TEST_F(RefillTest, ThresholdReachedWithNothingExplodedPicksNothing) {
@@ -188,9 +198,12 @@ TEST_F(RefillTest, ThresholdReachedWithNothingExplodedPicksNothing) {
 }
 
 TEST_F(RefillTest, TutorialBombGameDropsScriptedKinds) {
-  core.config.tutorialMode = true;
-  core.config.playCount = 2;
-  core.tutorialStep = 7;
+  RulesConfig second;  // the second tutorial game's rules on this test's board
+  second.playCount = 2;
+  newGame(second);
+  setNoMoveBoard();
+  core.setTutorialMode(true);
+  core.setTutorialStep(TUTORIAL_STEP_CROSS_DROPPED);
   for (BlockObject& b : core.blocks) b.isTutorialBlock = true;
   explodeRun({0, 1, 2, 3, 9, 15});  // last block in column 3
   // Only the first block into the bomb's column (the bomb itself) is scripted to kind 1; once the

@@ -49,7 +49,7 @@ TEST_F(RulesBotTest, WholeTurnsKeepTheBoardSound) {
     ASSERT_TRUE(turn.exploded) << "turn " << i;
     ASSERT_TRUE(boardIsWhole()) << "turn " << i;
     ASSERT_EQ(sched.pending(), 0u);
-    ASSERT_FALSE(core.isRefillPending);
+    ASSERT_FALSE(core.isRefillPending());
     ASSERT_TRUE(core.blockIsAllStop());
     for (const BlockObject& b : core.blocks) {
       ASSERT_FALSE(b.isBoomed || b.isSelected || b.isTriggered || b.isLanding)

@@ -31,7 +31,7 @@ class RecordingHost : public RulesHost {
   bool allowRelease = true;
   std::vector<int> activeCells;  // empty: every cell accepted
 
-  void playSound(int id) override { add("sound", id); }
+  void playRulesSound(int id) override { add("sound", id); }
   void grantAchievement(int id) override { add("achievement", id); }
   void scorePopup(PopupKind kind, BoardPoint at, int score, int count) override {
     Rec r = make("popup", static_cast<int>(kind), score, count);

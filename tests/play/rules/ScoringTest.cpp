@@ -124,7 +124,10 @@ TEST_F(ScoringTest, TwoBombsInOneRunShareTheFirstRate) {
 }
 
 TEST_F(ScoringTest, AutoBombPaysShortRunsEvenThroughABomb) {
-  core.config.autoBomb = true;
+  RulesConfig items;
+  items.autoBomb = true;
+  newGame(items);
+  setNoMoveBoard();
   layBomb(14, 1);
   releaseRun({26, 20, 14});
   sched.runAll();
@@ -159,11 +162,11 @@ TEST_F(ScoringTest, TheScoreSaturatesAtTheTop) {
 }
 
 TEST_F(ScoringTest, FinaleBombWithTheLastRunsLength) {
-  core.isLastDash = true;
+  core.startLastDash();
   layBomb(14, 1);
   releaseRun({26, 20, 14});
   EXPECT_EQ(core.lastRunLength, 3);
-  core.isFinale = true;  // the scene ends the last dash right after the run
+  core.endLastDash();  // the scene ends the last dash right after the run
   sched.runAll();
   const auto p = popups(PopupKind::Bomb);
   ASSERT_EQ(p.size(), 1u);
@@ -171,17 +174,18 @@ TEST_F(ScoringTest, FinaleBombWithTheLastRunsLength) {
   EXPECT_EQ(p[0].c, 10);
   EXPECT_FLOAT_EQ(p[0].at.y, BlockManager::getBlockPos(14).y + 40.f);
   EXPECT_EQ(core.lastRunLength, 0);
-  EXPECT_TRUE(core.isFinaleStep);
+  EXPECT_TRUE(core.isFinaleStep());
 }
 
 TEST_F(ScoringTest, FinaleSetsOffBombsHighestFirstEachAsAFreshTurn) {
-  core.isLastDash = core.isFinale = true;
+  core.startLastDash();
+  core.endLastDash();
   layBomb(0, 1);
   layBomb(35, 1);
   EXPECT_TRUE(core.lastBoom());
   EXPECT_EQ(host.all("bomb").at(0).a, 35);
   sched.runAll();
-  EXPECT_TRUE(core.isFinaleStep);
+  EXPECT_TRUE(core.isFinaleStep());
   // Corner square: itself and 3 neighbours, t = 4, rate 100.
   EXPECT_EQ(popups(PopupKind::Bomb).at(0).b, 400);
   EXPECT_EQ(popups(PopupKind::Bomb).at(0).c, 4);
@@ -192,15 +196,15 @@ TEST_F(ScoringTest, FinaleSetsOffBombsHighestFirstEachAsAFreshTurn) {
   EXPECT_EQ(popups(PopupKind::Bomb).at(1).b, 400);
   settle();
   EXPECT_FALSE(core.lastBoom());
-  EXPECT_TRUE(core.isLastBoomFinished);
+  EXPECT_TRUE(core.isLastBoomFinished());
 }
 
 TEST_F(ScoringTest, AFinaleBombAfterABomblessLastRunCountsOnlyItsOwnBlocks) {
-  core.isLastDash = true;
+  core.startLastDash();
   layBomb(35, 1);
   releaseRun({0, 1, 2});  // the last dash's run, through no bomb
   EXPECT_EQ(core.lastRunLength, 3);
-  core.isFinale = true;
+  core.endLastDash();
   sched.runAll();
   settle();
   const int before = score();
@@ -215,11 +219,36 @@ TEST_F(ScoringTest, AFinaleBombAfterABomblessLastRunCountsOnlyItsOwnBlocks) {
 }
 
 TEST_F(ScoringTest, AFinaleBombAloneStillPaysFifty) {
-  core.isLastDash = core.isFinale = true;
+  core.startLastDash();
+  core.endLastDash();
   layBomb(14, 3);  // a colour bomb of a kind no other block has: t = 1
   EXPECT_TRUE(core.lastBoom());
   sched.runAll();
   EXPECT_EQ(score(), 50);
+}
+
+// The scene reads every stage of the ending from one phase: it must only move forward, and a new
+// game must start before it.
+TEST_F(ScoringTest, TheEndingsPhaseOnlyMovesForward) {
+  EXPECT_EQ(core.finalePhase(), FinalePhase::None);
+  core.startLastDash();
+  EXPECT_TRUE(core.isLastDash());
+  EXPECT_FALSE(core.isFinale());
+  core.endLastDash();
+  EXPECT_TRUE(core.isFinale());
+  EXPECT_TRUE(core.isFinaleStep());
+  core.startLastDash();  // late: the dashes stay over
+  EXPECT_EQ(core.finalePhase(), FinalePhase::LastDashOver);
+  EXPECT_EQ(core.lastMultiBoom(), nullptr);  // none on this board: on to the bombs
+  EXPECT_EQ(core.finalePhase(), FinalePhase::LastBoom);
+  EXPECT_FALSE(core.lastBoom());
+  EXPECT_TRUE(core.isLastBoomFinished());
+  EXPECT_FALSE(core.isFinaleStep());
+  core.endFinale();
+  EXPECT_EQ(core.finalePhase(), FinalePhase::Ended);
+  newGame();
+  EXPECT_EQ(core.finalePhase(), FinalePhase::None);
+  EXPECT_FALSE(core.isLastDash());
 }
 
 TEST_F(ScoringTest, FinaleMultipliersPopHighestFirst) {

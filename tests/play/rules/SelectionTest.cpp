@@ -160,7 +160,7 @@ TEST_F(SelectionTest, ReleasingOneBlockExplodesNothing) {
   EXPECT_FALSE(core.touchEnded());
   EXPECT_EQ(host.count("sound"), 0);
   EXPECT_EQ(host.count("exploded"), 0);
-  EXPECT_EQ(core.currentDashCnt, 0);
+  EXPECT_EQ(core.explodedRunCount(), 0);
   EXPECT_TRUE(core.selectedList.empty());
   EXPECT_FALSE(at(14).isSelected);
 }
@@ -172,7 +172,7 @@ TEST_F(SelectionTest, ReleaseExplodesScoresAndClears) {
   EXPECT_TRUE(core.touchEnded());
   EXPECT_EQ(host.count("sound", RulesSound::ExpMini), 1);
   EXPECT_EQ(host.count("exploded"), 3);
-  EXPECT_EQ(core.currentDashCnt, 1);
+  EXPECT_EQ(core.explodedRunCount(), 1);
   EXPECT_EQ(core.runEndCell, 2);
   EXPECT_EQ(core.score.realMyScoreGet(), 480);
   EXPECT_TRUE(core.selectedList.empty());
@@ -191,7 +191,6 @@ TEST_F(SelectionTest, ExplosionSoundsByLength) {
   const int path[] = {0, 1, 2, 3, 4, 5, 11, 10};
   for (const auto& k : cases) {
     setNoMoveBoard();
-    core.config.autoBomb = false;
     for (int i = 0; i < k.length; ++i) at(path[i]).setBlockType(5);
     ASSERT_TRUE(core.touchBegan(BlockManager::getBlockPos(path[0])));
     for (int i = 1; i < k.length; ++i) core.touchMoved(BlockManager::getBlockPos(path[i]));
@@ -231,7 +230,7 @@ TEST_F(SelectionTest, TimeOverCutsARunOffWithoutItsAchievement) {
   EXPECT_EQ(host.count("achievement"), 0);
   EXPECT_EQ(host.count("sound", RulesSound::ExpMax), 1);
   EXPECT_EQ(host.count("exploded"), 8);
-  EXPECT_EQ(core.currentDashCnt, 1);
+  EXPECT_EQ(core.explodedRunCount(), 1);
   EXPECT_EQ(core.score.realMyScoreGet(), 8 * 350);
   EXPECT_TRUE(core.selectedList.empty());
   // One block, or none, is only cleared.
@@ -245,7 +244,10 @@ TEST_F(SelectionTest, TimeOverCutsARunOffWithoutItsAchievement) {
 }
 
 TEST_F(SelectionTest, TimeOverWithTheAutoBombItemStillMakesTheBomb) {
-  core.config.autoBomb = true;
+  RulesConfig items;
+  items.autoBomb = true;
+  newGame(items);
+  setNoMoveBoard();
   lay({0, 1, 2, 3, 4});
   drag({0, 1, 2, 3, 4});
   ASSERT_TRUE(core.cutRunAtTimeOver());
@@ -256,14 +258,14 @@ TEST_F(SelectionTest, TimeOverWithTheAutoBombItemStillMakesTheBomb) {
 }
 
 TEST_F(SelectionTest, TutorialAcceptsOnlyActiveCells) {
-  core.config.tutorialMode = true;
+  core.setTutorialMode(true);
   host.activeCells = {19, 20};
   EXPECT_FALSE(core.touchBegan(BlockManager::getBlockPos(14)));
   EXPECT_TRUE(core.touchBegan(BlockManager::getBlockPos(20)));
 }
 
 TEST_F(SelectionTest, TutorialCanCancelARelease) {
-  core.config.tutorialMode = true;
+  core.setTutorialMode(true);
   host.allowRelease = false;
   lay({0, 1, 2, 3});
   drag({0, 1, 2, 3});

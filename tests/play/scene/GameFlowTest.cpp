@@ -55,7 +55,7 @@ TEST_F(GameSceneTest, BotPlaysAWholeGameFromReadyToTheScoreRequest) {
   int runs = 0;
   for (int i = 0; i < 8000 && !g->isLevelCalcDone; ++i) {
     const int s = g->gameState;
-    if (s == GAME_STATE_READY || s == GAME_STATE_PLAY || (s == GAME_STATE_LAST_DASH && !g->isLastDashOver)) {
+    if (s == GAME_STATE_READY || s == GAME_STATE_PLAY || (s == GAME_STATE_LAST_DASH && !g->isLastDashOver())) {
       if (botTurn() > 0) ++runs;
     }
     fixture.step();
@@ -79,7 +79,7 @@ TEST_F(GameSceneTest, BotPlaysAWholeGameFromReadyToTheScoreRequest) {
   const int score = g->score();
   EXPECT_GT(score, 0);
   EXPECT_GT(runs, 10);
-  EXPECT_EQ(g->rules().currentDashCnt, runs);
+  EXPECT_EQ(g->rules().explodedRunCount(), runs);
   EXPECT_EQ(currentDashCnt, runs);
   EXPECT_EQ(persistedInt("currentscore"), score);
   EXPECT_EQ(persistedInt("highscore"), score);
@@ -143,7 +143,7 @@ TEST_F(GameSceneTest, TheGameFlowKeepsItsTimings) {
     mark("time over", g->gameState == GAME_STATE_TIME_OVER);
     mark("last dash", g->gameState == GAME_STATE_LAST_DASH);
     mark("counter", g->isLastDashCounterShown);
-    if (at.count("counter") && !finaleSet && g->rules().blockIsAllStop() && !g->rules().isRefillPending &&
+    if (at.count("counter") && !finaleSet && g->rules().blockIsAllStop() && !g->rules().isRefillPending() &&
         g->scheduler().pending() == 0) {
       // As if the last run had been made and refilled, with two multiplier blocks left.
       for (BlockObject& b : g->rules().blocks) {
@@ -152,13 +152,12 @@ TEST_F(GameSceneTest, TheGameFlowKeepsItsTimings) {
       }
       bz::rules::BlockManager::getBlockWithBlockNum(g->rules().blocks, 5)->multipleBlockGen(2);
       bz::rules::BlockManager::getBlockWithBlockNum(g->rules().blocks, 20)->multipleBlockGen(2);
-      g->isLastDashOver = true;
-      g->rules().isFinale = g->rules().isFinaleStep = g->rules().isRefillDone = true;
+      endLastDashAsIfRefilled();
       finaleSet = true;
     }
     mark("first pop", multiPops() >= 1);
     mark("second pop", multiPops() >= 2);
-    mark("bombs done", g->rules().isLastBoomFinished && !g->rules().isRefillPending);
+    mark("bombs done", g->rules().isLastBoomFinished() && !g->rules().isRefillPending());
   }
   mark("stored", g->isLevelCalcDone);
   EXPECT_EQ(maxSymbols, 1) << "the lead-in symbol on the heads-up layer";
@@ -234,7 +233,7 @@ TEST_F(GameSceneTest, FingerStillDownAtZeroExplodesAndScoresBeforeTimeOver) {
   clearAudio();
   ASSERT_TRUE(stepUntil([&] { return g->gameState == GAME_STATE_TIME_OVER; }, 20));
   EXPECT_TRUE(g->rules().selectedList.empty());
-  EXPECT_EQ(g->rules().currentDashCnt, 1);
+  EXPECT_EQ(g->rules().explodedRunCount(), 1);
   EXPECT_EQ(currentDashCnt, 1);
   EXPECT_EQ(g->score() - before, bz::rules::runScore(8, g->rules().multipleLevel));
   // Its explosion sounds before time over silences everything.
@@ -250,7 +249,7 @@ TEST_F(GameSceneTest, FingerStillDownAtZeroExplodesAndScoresBeforeTimeOver) {
   EXPECT_EQ(persistedInt(achieveSave(ACHIEVE_DASH_8)), 0);
   // The finger lifted later is a time-over touch and does nothing more.
   fixture.touchUp(cellPoint(run.back()));
-  EXPECT_EQ(g->rules().currentDashCnt, 1);
+  EXPECT_EQ(g->rules().explodedRunCount(), 1);
 }
 
 TEST_F(GameSceneTest, ThreeDashesCountDownAndTheFinaleFollowsTheThirdRun) {
@@ -266,8 +265,8 @@ TEST_F(GameSceneTest, ThreeDashesCountDownAndTheFinaleFollowsTheThirdRun) {
     ASSERT_TRUE(stepUntil([&] { return botTurn() > 0; })) << "dash " << dash;
     EXPECT_EQ(g->lastDashUsed, dash + 1);
     if (dash < 2) {
-      EXPECT_FALSE(g->isLastDashOver);
-      EXPECT_FALSE(g->rules().isFinale);
+      EXPECT_FALSE(g->isLastDashOver());
+      EXPECT_FALSE(g->rules().isFinale());
       const bz::Rect want = uiSpriteGet(expectedUiIds[dash])->getTextureRect();
       const bz::Rect shown = hud->lastDashCounter()->getTextureRect();
       EXPECT_EQ(shown.origin.x, want.origin.x) << "dash " << dash;
@@ -275,8 +274,8 @@ TEST_F(GameSceneTest, ThreeDashesCountDownAndTheFinaleFollowsTheThirdRun) {
       EXPECT_TRUE(hud->lastDashCounter()->isVisible());
     }
   }
-  EXPECT_TRUE(g->isLastDashOver);
-  EXPECT_TRUE(g->rules().isFinale);
+  EXPECT_TRUE(g->isLastDashOver());
+  EXPECT_TRUE(g->rules().isFinale());
   EXPECT_FALSE(hud->lastDashCounter()->isVisible());
   // No fourth run: the finger is refused now.
   ASSERT_TRUE(stepUntil([&] { return g->rules().blockIsAllStop(); }));
@@ -303,7 +302,7 @@ TEST_F(GameSceneTest, FinaleSetsBombsOffHighestCellFirstOneChainAtATime) {
   setPlayPresentationFactory([&log] { return std::make_unique<RecordingPresentation>(log); });
   GameScene* g = start();
   toLastDash();
-  ASSERT_TRUE(stepUntil([&] { return g->rules().blockIsAllStop() && !g->rules().isRefillPending; }));
+  ASSERT_TRUE(stepUntil([&] { return g->rules().blockIsAllStop() && !g->rules().isRefillPending(); }));
   // A quiet board: no bomb or multiplier except a square bomb at cell 3 and a cross bomb at cell
   // 30. Neither reaches the other.
   for (BlockObject& b : g->rules().blocks) {
@@ -313,8 +312,7 @@ TEST_F(GameSceneTest, FinaleSetsBombsOffHighestCellFirstOneChainAtATime) {
   bz::rules::BlockManager::getBlockWithBlockNum(g->rules().blocks, 3)->setSpecial(1);
   bz::rules::BlockManager::getBlockWithBlockNum(g->rules().blocks, 30)->setSpecial(2);
   // As if the last run had been made and refilled.
-  g->isLastDashOver = true;
-  g->rules().isFinale = g->rules().isFinaleStep = g->rules().isRefillDone = true;
+  endLastDashAsIfRefilled();
   const int before = g->score();
   ASSERT_TRUE(stepUntil([&] { return g->isLevelCalcDone; }));
   ASSERT_EQ(log.bombCells, (std::vector<int>{30, 3}));
@@ -336,7 +334,7 @@ TEST_F(GameSceneTest, FinaleWaitsForEveryBranchOfAChainBeforeTheNextBomb) {
   GameScene* g = start();
   toLastDash();
   ASSERT_TRUE(stepUntil([&] {
-    return g->rules().blockIsAllStop() && !g->rules().isRefillPending && g->scheduler().pending() == 0;
+    return g->rules().blockIsAllStop() && !g->rules().isRefillPending() && g->scheduler().pending() == 0;
   }));
   for (BlockObject& b : g->rules().blocks) {
     b.isSpecial = b.isMultiple = false;
@@ -351,8 +349,7 @@ TEST_F(GameSceneTest, FinaleWaitsForEveryBranchOfAChainBeforeTheNextBomb) {
   bomb(28, 1);
   for (int cell : {31, 25, 19, 13, 7, 1, 2, 3}) bomb(cell, 1);
   bomb(11, 1);
-  g->isLastDashOver = true;
-  g->rules().isFinale = g->rules().isFinaleStep = g->rules().isRefillDone = true;
+  endLastDashAsIfRefilled();
   ASSERT_TRUE(stepUntil([&] { return g->isLevelCalcDone; }));
   ASSERT_EQ(log.bombCells.size(), 11u);
   EXPECT_EQ(log.bombCells.back(), 11);
@@ -512,7 +509,7 @@ TEST_F(GameSceneTest, ItemsHaveNoEffectInTheFirstFiveGames) {
   GameScene* g = start();
   EXPECT_TRUE(g->tutorialMode);
   EXPECT_EQ(g->gameState, GAME_STATE_TUTORIAL);
-  EXPECT_EQ(g->rules().tutorialStep, 14);
+  EXPECT_EQ(g->rules().tutorialStep(), 14);
   EXPECT_FALSE(g->itemTypeCheck(ITEM_DOUBLE_START));
   EXPECT_EQ(g->rules().multipleLevel, 0);
   EXPECT_FALSE(g->backBoard()->isTimeStop);

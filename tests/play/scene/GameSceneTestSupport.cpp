@@ -70,7 +70,7 @@ std::vector<int> GameSceneTest::longestRun() const {
 
 int GameSceneTest::botTurn() {
   GameScene* g = game();
-  if (!g->rules().blockIsAllStop() || g->rules().isRefillPending || g->scheduler().pending() > 0) return 0;
+  if (!g->rules().blockIsAllStop() || g->rules().isRefillPending() || g->scheduler().pending() > 0) return 0;
   const std::vector<int> run = longestRun();
   if (run.size() < 2) return 0;
   drag(run);
@@ -85,6 +85,11 @@ void GameSceneTest::playWithClock(float secondsLeft) {
 void GameSceneTest::toLastDash() {
   playWithClock(0.01f);
   ASSERT_TRUE(stepUntil([this] { return game()->gameState == GAME_STATE_LAST_DASH; }));
+}
+
+void GameSceneTest::endLastDashAsIfRefilled() {
+  game()->rules().realBoom();
+  game()->endLastDash();
 }
 
 bool GameSceneTest::audioPlayed(const std::string& file) const {

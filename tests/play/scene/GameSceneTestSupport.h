@@ -40,6 +40,9 @@ class GameSceneTest : public SceneTestBase {
   void playWithClock(float secondsLeft);
   // Moves into the last dash.
   void toLastDash();
+  // As if the last run had been made and refilled: a refill runs (nothing on the board has
+  // exploded, so it only marks the refill done) and the dashes end, so the finale starts.
+  void endLastDashAsIfRefilled();
   bool audioPlayed(const std::string& file) const;
   void clearAudio() { audio->clearCalls(); }
 

@@ -37,7 +37,7 @@ TEST_F(GameSceneTest, RunsCanBeMadeAndExplodedInReadyState) {
   const std::vector<int> run = pairOnBoard(*g);
   ASSERT_EQ(run.size(), 2u);
   drag(run);
-  EXPECT_EQ(g->rules().currentDashCnt, 1);
+  EXPECT_EQ(g->rules().explodedRunCount(), 1);
   EXPECT_EQ(g->score(), 280);
   EXPECT_TRUE(audioPlayed("exp_mini.ogg"));
 }
@@ -47,7 +47,7 @@ TEST_F(GameSceneTest, OneBlockReleasedExplodesNothingAndPlaysNoExplosion) {
   playWithClock(30.f);
   clearAudio();
   drag({14});
-  EXPECT_EQ(g->rules().currentDashCnt, 0);
+  EXPECT_EQ(g->rules().explodedRunCount(), 0);
   EXPECT_EQ(g->score(), 0);
   EXPECT_FALSE(audioPlayed("exp_"));
   EXPECT_TRUE(g->rules().selectedList.empty());
@@ -64,7 +64,7 @@ TEST_F(GameSceneTest, TouchesOutsideTheDesignScreenAreIgnored) {
   drag(run, false);
   fixture.touchUp({100, 500});
   EXPECT_EQ(g->rules().selectedList.size(), 2u);
-  EXPECT_EQ(g->rules().currentDashCnt, 0);
+  EXPECT_EQ(g->rules().explodedRunCount(), 0);
   ASSERT_TRUE(fixture.touchDown(cellPoint(run[0])));
   EXPECT_EQ(g->rules().selectedList.size(), 1u);
 }
@@ -90,13 +90,13 @@ TEST_F(GameSceneTest, BonusTimeMessageStepHoldsTouchesUntilTheBoardRests) {
   GameScene* g = start();
   playWithClock(30.f);
   ASSERT_TRUE(stepUntil([&] { return g->rules().blockIsAllStop(); }));
-  g->rules().tutorialStep = bz::rules::TUTORIAL_STEP_BONUS_TIME;
+  g->rules().setTutorialStep(bz::rules::TUTORIAL_STEP_BONUS_TIME);
   g->rules().blocks[0].fallStep = 1.f;  // one block still falling in
   EXPECT_FALSE(g->touchBeganAt(cellPoint(20)));
-  EXPECT_EQ(g->rules().tutorialStep, 14);
+  EXPECT_EQ(g->rules().tutorialStep(), 14);
   g->rules().blocks[0].fallStep = 0.f;
   fixture.touchDown(cellPoint(20));
-  EXPECT_EQ(g->rules().tutorialStep, 0);
+  EXPECT_EQ(g->rules().tutorialStep(), 0);
   EXPECT_EQ(g->rules().selectedList.size(), 1u);
 }
 

@@ -79,7 +79,7 @@ class TutorialSceneTest : public GameSceneTest {
     for (int i = 0; i < 6000 && !g->isLevelCalcDone; ++i) {
       const int s = g->gameState;
       if (s == GAME_STATE_TUTORIAL && tut().isMessageDone && g->rules().blockIsAllStop()) tapBoard();
-      if (s == GAME_STATE_PLAY || (s == GAME_STATE_LAST_DASH && !g->isLastDashOver)) botTurn();
+      if (s == GAME_STATE_PLAY || (s == GAME_STATE_LAST_DASH && !g->isLastDashOver())) botTurn();
       fixture.step();
     }
     ASSERT_TRUE(g->isLevelCalcDone);
@@ -129,12 +129,12 @@ TEST_F(TutorialSceneTest, FreshDevicePlaysTheFiveTutorialGamesThenANormalGame) {
   // Game 4: bonus time on an empty board; the first touch waits for the blocks to land.
   g = start();
   ASSERT_EQ(g->gameState, GAME_STATE_TUTORIAL);
-  EXPECT_EQ(g->rules().tutorialStep, 14);
+  EXPECT_EQ(g->rules().tutorialStep(), 14);
   ASSERT_TRUE(stepUntil([&] { return tut().isMessageDone; }));
   for (const auto& b : g->rules().blocks) EXPECT_GT(b.pictureY, b.centreY() + 300);
   fixture.tap(cellPoint(20));
   EXPECT_EQ(g->gameState, GAME_STATE_PLAY);
-  EXPECT_EQ(g->rules().tutorialStep, 14);
+  EXPECT_EQ(g->rules().tutorialStep(), 14);
   EXPECT_EQ(tut().tutorialStep(), 14);
   fixture.step(2);
   EXPECT_FALSE(fixture.touchDown(cellPoint(20)));
@@ -143,7 +143,7 @@ TEST_F(TutorialSceneTest, FreshDevicePlaysTheFiveTutorialGamesThenANormalGame) {
   EXPECT_TRUE(fixture.touchDown(cellPoint(20)));
   fixture.touchUp(cellPoint(20));
   // The scene's gate ends the lesson's step; the tutorial must see the same step, not its own.
-  EXPECT_EQ(g->rules().tutorialStep, 0);
+  EXPECT_EQ(g->rules().tutorialStep(), 0);
   EXPECT_EQ(tut().tutorialStep(), 0);
   finishGame();
   ASSERT_EQ(persistedInt("playcnt"), 5);

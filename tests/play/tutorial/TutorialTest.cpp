@@ -26,7 +26,7 @@ TEST_F(TutorialTest, FirstStepOfEveryTutorialGame) {
 TEST_F(TutorialTest, StepOneTakesOnlyThePathAndItsRunEndsTheTutorial) {
   startGame(0);
   EXPECT_EQ(tutorial->tutorialStep(), 1);
-  EXPECT_EQ(core->tutorialStep, 1);
+  EXPECT_EQ(core->tutorialStep(), 1);
   EXPECT_TRUE(scene.hudHidden);
   EXPECT_EQ(scene.clock, 60);
   EXPECT_EQ(tutorial->titleLabel()->getString(), "Basic Rule");
@@ -54,7 +54,7 @@ TEST_F(TutorialTest, StepOneTakesOnlyThePathAndItsRunEndsTheTutorial) {
   EXPECT_EQ(scene.state, kPlay);
   EXPECT_EQ(scene.leaves, std::vector<bool>{true});
   EXPECT_FALSE(tutorial->tutorialMode);
-  EXPECT_FALSE(core->config.tutorialMode);
+  EXPECT_FALSE(core->config().tutorialMode);
   EXPECT_EQ(tutorial->hand(), nullptr);
   EXPECT_FALSE(scene.scoreDrawing);
   EXPECT_EQ(board->viewFor(blockAt(offPath))->body()->getColor(), bz::Color3B::white());
@@ -123,7 +123,7 @@ TEST_F(TutorialTest, SquareBombLessonFromShortRunToFrozenBlast) {
   // All five: the bomb drops, step 3 takes no touch.
   ASSERT_TRUE(drag(five));
   EXPECT_EQ(tutorial->tutorialStep(), 3);
-  EXPECT_EQ(core->tutorialStep, 3);
+  EXPECT_EQ(core->tutorialStep(), 3);
   EXPECT_EQ(tutorial->hand(), nullptr);
   const int bomb = bombCell();
   ASSERT_GE(bomb, 0);
@@ -238,7 +238,7 @@ TEST_F(TutorialTest, BonusTimeLessonShowsAnEmptyBoardThenTheBlocksFallIn) {
   for (const auto& b : core->blocks) EXPECT_FLOAT_EQ(b.pictureY, b.centreY());
   EXPECT_EQ(tutorial->touchBegan(false, true), TouchVerdict::Accept);
   EXPECT_EQ(tutorial->tutorialStep(), 0);
-  EXPECT_EQ(core->tutorialStep, 0);
+  EXPECT_EQ(core->tutorialStep(), 0);
 }
 
 TEST_F(TutorialTest, BonusTimeMessageTakesTouchesOnlyToCloseAndResumesTheClock) {
