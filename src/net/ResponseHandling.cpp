@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "src/bridge/AndroidCall.h"
+#include "src/bridge/wrappers/AndroidCall.h"
 #include "src/net/NetHooks.h"
 #include "src/net/NetInternal.h"
 #include "src/net/NetworkManager.h"
