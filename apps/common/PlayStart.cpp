@@ -16,7 +16,7 @@
 #include "engine/services/HttpClient.h"
 #include "engine/scene/Scene.h"
 #include "src/app/AppDelegate.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/scenes/hub/RankingScene.h"
 #include "src/scenes/shopresult/ShopResultScene.h"

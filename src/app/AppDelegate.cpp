@@ -13,7 +13,7 @@
 #include "engine/services/Audio.h"
 #include "engine/services/FileUtils.h"
 #include "src/app/core/GraphicInfo.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/bridge/wrappers/JavaMethods.h"
 #include "src/bridge/pictures/RemotePictures.h"

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 
 namespace bz {
 class HttpRequest;

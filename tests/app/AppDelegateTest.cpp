@@ -20,7 +20,7 @@
 #include "engine/services/Settings.h"
 #include "engine/testing/HeadlessFixture.h"
 #include "src/app/core/GraphicInfo.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/net/NetHooks.h"
 #include "src/play/scene/GameScene.h"

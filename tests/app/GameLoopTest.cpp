@@ -24,7 +24,7 @@
 #include "engine/services/Settings.h"
 #include "engine/testing/HeadlessFixture.h"
 #include "src/app/AppDelegate.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/bridge/entry/NativeEntry.h"
 #include "src/net/NetHooks.h"

@@ -8,7 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/services/Settings.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/net/NetHooks.h"
 #include "src/state/AppState.h"

@@ -8,7 +8,7 @@
 
 #include "bench/apps/desktop/GameBenchSupport.h"
 #include "engine/director/Director.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/scenes/common/ScrollLayer.h"
 #include "src/scenes/hub/RankingScene.h"

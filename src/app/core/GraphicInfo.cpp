@@ -9,7 +9,7 @@
 #include "engine/director/TransitionFade.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 
 AppGraphicInfo appGraphicInfo = {1.01f, false, 1.f / 1.01f, {DESIGN_WIDTH, DESIGN_HEIGHT},
                                  {DESIGN_WIDTH, DESIGN_HEIGHT}};

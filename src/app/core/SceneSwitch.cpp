@@ -7,7 +7,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/scene/Scene.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/state/AppState.h"
 
 namespace {

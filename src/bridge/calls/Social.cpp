@@ -5,7 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/bridge/wrappers/JavaMethods.h"
 #include "src/bridge/wrappers/TextFormat.h"

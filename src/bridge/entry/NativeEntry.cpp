@@ -6,7 +6,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "src/app/AppDelegate.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/bridge/pictures/RemotePictures.h"
 #include "src/bridge/calls/Social.h"

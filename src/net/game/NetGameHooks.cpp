@@ -1,6 +1,6 @@
 #include "src/net/game/NetGameHooks.h"
 
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/bridge/calls/Alerts.h"
 #include "src/bridge/calls/Social.h"

@@ -10,7 +10,7 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/bridge/calls/Ads.h"
 #include "src/bridge/calls/Social.h"

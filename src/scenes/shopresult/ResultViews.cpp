@@ -10,7 +10,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/bridge/calls/Alerts.h"
 #include "src/bridge/calls/Social.h"
 #include "src/scenes/shopresult/ShopResultInternal.h"

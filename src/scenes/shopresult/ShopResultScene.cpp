@@ -11,7 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "src/app/core/GraphicInfo.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/bridge/calls/Ads.h"
 #include "src/bridge/wrappers/JavaMethods.h"

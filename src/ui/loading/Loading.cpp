@@ -11,7 +11,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "src/app/core/GraphicInfo.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/state/AppState.h"
 

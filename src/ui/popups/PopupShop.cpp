@@ -8,7 +8,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/bridge/calls/InAppController.h"
 #include "src/bridge/wrappers/JavaMethods.h"
 #include "src/bridge/calls/Social.h"

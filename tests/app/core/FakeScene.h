@@ -10,7 +10,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/state/AppState.h"
 

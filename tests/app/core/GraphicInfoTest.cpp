@@ -12,7 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/testing/HeadlessFixture.h"
 #include "src/app/core/GraphicInfo.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/services/HttpClient.h"
 #include "engine/testing/HeadlessFixture.h"
 #include "src/app/AppDelegate.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/bridge/pictures/RemotePictures.h"
 #include "src/net/NetHooks.h"

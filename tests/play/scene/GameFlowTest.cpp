@@ -9,7 +9,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/net/NetworkManager.h"
 #include "src/play/parts/Hud.h"
 #include "src/play/parts/PauseMenuPopup.h"

@@ -11,7 +11,7 @@
 #include "src/net/NetHooks.h"
 #include "src/net/PacketType.h"
 #include "src/ui/loading/Loading.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/play/rules/BoardGeometry.h"
 #include "src/scenes/common/PopupInvite.h"
 #include "src/scenes/common/PopupMessage.h"

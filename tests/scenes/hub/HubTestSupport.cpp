@@ -6,7 +6,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/HttpClient.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/bridge/calls/Social.h"
 #include "src/net/NetHooks.h"
 #include "src/scenes/common/ScrollLayer.h"

@@ -5,7 +5,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/net/NetworkManager.h"
 #include "src/net/PacketType.h"
 #include "src/play/rules/BoardGeometry.h"

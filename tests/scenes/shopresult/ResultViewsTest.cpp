@@ -3,7 +3,7 @@
 
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/scenes/common/RankingSlot.h"
 #include "src/state/AppState.h"
 #include "src/state/ListObjects.h"

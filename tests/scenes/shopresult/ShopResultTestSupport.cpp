@@ -4,7 +4,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/HttpClient.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/bridge/calls/Social.h"
 #include "src/net/NetHooks.h"
 #include "src/state/AppState.h"

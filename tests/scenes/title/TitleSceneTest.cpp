@@ -12,7 +12,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/services/HttpClient.h"
 #include "src/app/core/GraphicInfo.h"
-#include "src/app/core/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/net/NetHooks.h"
 #include "src/net/NetworkManager.h"
 #include "src/scenes/title/TitleScene.h"

@@ -1,5 +1,6 @@
-// The four scene kinds and the tags their main layers carry in their scene, so that the network
-// layer, the bridge and the overlays can find the running scene's layer without knowing its class.
+// The four scene kinds (as appInfo.scene_type holds them) and the tags their main layers carry in
+// their scene, so that the network layer, the bridge and the overlays can find the running scene's
+// layer without knowing its class.
 #pragma once
 
 enum SceneKind : int {
