@@ -61,7 +61,7 @@ brimzo_layer(engine/platform/desktop
   TARGETS brimzo_platform_desktop
   USES engine/core engine/render/gl
   OPTION BRIMZO_BUILD_WINDOW)
-# level 5: screen fit, scene kinds and the scene switch, ending the process
+# level 5: screen fit, the scene switch, ending the process
 brimzo_layer(src/app/core
   TARGETS brimzo_app_core
   USES src/state engine/core)
