@@ -13,7 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
 #include "engine/services/JavaStandIn.h"
-#include "src/bridge/NativeEntry.h"
+#include "src/bridge/entry/NativeEntry.h"
 #include "src/net/PacketType.h"
 #include "src/state/AppState.h"
 #include "src/state/Catalogue.h"

@@ -11,7 +11,7 @@
 #include "apps/common/DesktopActivity.h"
 #include "apps/common/EmbeddedServer.h"
 #include "server/DevFriends.h"
-#include "src/app/AppExit.h"
+#include "src/app/core/AppExit.h"
 #include "engine/base/Log.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/JavaCall.h"
@@ -20,7 +20,7 @@
 #include "src/net/ServerAddress.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
-#include "src/ui/Text.h"
+#include "src/ui/base/Text.h"
 
 #ifndef BRIMZO_ASSETS_DIR
 #define BRIMZO_ASSETS_DIR "assets"

@@ -22,7 +22,7 @@
 #include "engine/director/Director.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Settings.h"
-#include "src/app/GraphicInfo.h"
+#include "src/app/core/GraphicInfo.h"
 
 namespace {
 

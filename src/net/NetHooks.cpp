@@ -1,10 +1,10 @@
 #include "src/net/NetHooks.h"
 
 #include "engine/base/Log.h"
-#include "src/bridge/AndroidCall.h"
+#include "src/bridge/wrappers/AndroidCall.h"
 #include "src/net/NetInternal.h"
 #include "src/state/AppState.h"
-#include "src/ui/Text.h"
+#include "src/ui/base/Text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "src/app/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 
 namespace bz {
 class HttpRequest;

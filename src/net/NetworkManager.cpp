@@ -8,7 +8,7 @@
 #include "src/net/ServerAddress.h"
 #include "src/state/AppState.h"
 #include "src/state/TextCopy.h"
-#include "src/ui/Text.h"
+#include "src/ui/base/Text.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <climits>
 
-#include "src/bridge/AndroidCall.h"
+#include "src/bridge/wrappers/AndroidCall.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
-#include "src/ui/Text.h"
+#include "src/ui/base/Text.h"
 
 #ifndef BRIMZO_GAME_VERSION
 #error "BRIMZO_GAME_VERSION must be defined by the build"

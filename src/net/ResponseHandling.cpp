@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "src/bridge/AndroidCall.h"
+#include "src/bridge/wrappers/AndroidCall.h"
 #include "src/net/NetHooks.h"
 #include "src/net/NetInternal.h"
 #include "src/net/NetworkManager.h"
@@ -17,7 +17,7 @@
 #include "src/state/ListObjects.h"
 #include "src/state/PersistedKeys.h"
 #include "src/state/TextCopy.h"
-#include "src/ui/Text.h"
+#include "src/ui/base/Text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "src/state/Catalogue.h"
 #include "src/state/PersistedKeys.h"
-#include "src/ui/Text.h"
+#include "src/ui/base/Text.h"
 #include "tests/net/NetTestSupport.h"
 
 namespace {

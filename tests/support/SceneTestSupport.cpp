@@ -8,11 +8,11 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/services/Settings.h"
-#include "src/app/SceneKinds.h"
-#include "src/app/SceneSwitch.h"
+#include "src/state/SceneKinds.h"
+#include "src/app/core/SceneSwitch.h"
 #include "src/net/NetHooks.h"
 #include "src/state/AppState.h"
-#include "tests/app/FakeScene.h"
+#include "tests/app/core/FakeScene.h"
 
 void SceneTestBase::setUpScenes(const std::string& name, long seed, AudioUse audioUse,
                                 std::initializer_list<int> standInKinds) {

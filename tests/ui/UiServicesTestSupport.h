@@ -18,14 +18,14 @@
 #include "engine/services/JavaStandIn.h"
 #include "engine/services/Settings.h"
 #include "engine/testing/HeadlessFixture.h"
-#include "src/app/AppExit.h"
-#include "src/app/GraphicInfo.h"
+#include "src/app/core/AppExit.h"
+#include "src/app/core/GraphicInfo.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
-#include "src/ui/Loading.h"
-#include "src/ui/PopupCommon.h"
-#include "src/ui/PopupRoot.h"
-#include "tests/app/FakeScene.h"
+#include "src/ui/loading/Loading.h"
+#include "src/ui/popup/PopupCommon.h"
+#include "src/ui/popup/PopupRoot.h"
+#include "tests/app/core/FakeScene.h"
 
 class UiServicesTest : public ::testing::Test {
  protected:

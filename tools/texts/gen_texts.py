@@ -114,10 +114,10 @@ def c_literal(s):
 def render(table, source_name):
     lines = [
         f"// Generated at build time from data/texts/{source_name}; edit that file instead.",
-        '#include "src/ui/Text.h"',
+        '#include "src/ui/base/Text.h"',
         "",
         f"static_assert({len(table)} * {len(LANGUAGES)} == TEXT_ROW_CNT * LANGUAGE_CNT,",
-        '              "data/texts and src/ui/Text.h disagree on the table size");',
+        '              "data/texts and src/ui/base/Text.h disagree on the table size");',
         "",
         "const char* const stringTotal[TEXT_ROW_CNT * LANGUAGE_CNT] = {",
     ]

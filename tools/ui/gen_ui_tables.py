@@ -151,7 +151,7 @@ def generate(rects_path, sheets_path, header_path, source_path):
     h += ["};", "", f"inline constexpr int UI_ID_COUNT = {UI_ID_COUNT};", ""]
 
     s = [f"// Generated at build time from {origin} and ui_sheets.csv; edit those files instead.",
-         '#include "src/ui/UiArtwork.h"', '#include "src/ui/UiTables.h"', "",
+         '#include "src/ui/sprites/UiArtwork.h"', '#include "src/ui/sprites/UiTables.h"', "",
          "const bz::Rect uiRectList[UI_ID_COUNT] = {"]
     for uid in range(UI_ID_COUNT):
         x, y, w, hh = ids[uid]["rect"]

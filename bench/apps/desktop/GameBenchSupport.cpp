@@ -19,7 +19,7 @@
 #include "engine/services/Audio.h"
 #include "engine/services/Settings.h"
 #include "src/app/AppDelegate.h"
-#include "src/app/GraphicInfo.h"
+#include "src/app/core/GraphicInfo.h"
 #include "src/play/presentation/BlockArt.h"
 
 namespace bench {

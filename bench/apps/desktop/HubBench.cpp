@@ -8,8 +8,8 @@
 
 #include "bench/apps/desktop/GameBenchSupport.h"
 #include "engine/director/Director.h"
-#include "src/app/SceneKinds.h"
-#include "src/app/SceneSwitch.h"
+#include "src/state/SceneKinds.h"
+#include "src/app/core/SceneSwitch.h"
 #include "src/scenes/common/ScrollLayer.h"
 #include "src/scenes/hub/RankingScene.h"
 #include "src/state/AppState.h"

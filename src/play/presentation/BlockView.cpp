@@ -7,7 +7,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "src/play/rules/BlockObject.h"
-#include "src/ui/UiSprites.h"
+#include "src/ui/sprites/UiSprites.h"
 
 namespace bz::play {
 

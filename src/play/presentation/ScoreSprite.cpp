@@ -6,7 +6,7 @@
 #include "engine/action/Actions.h"
 #include "engine/director/Director.h"
 #include "src/play/presentation/BlockArt.h"
-#include "src/ui/UiSprites.h"
+#include "src/ui/sprites/UiSprites.h"
 
 namespace bz::play {
 

@@ -5,9 +5,9 @@
 #include "src/play/presentation/BlockLayer.h"
 #include "src/play/rules/RulesCore.h"
 #include "src/state/PersistedKeys.h"
-#include "src/ui/Text.h"
-#include "src/ui/UiSprites.h"
-#include "src/ui/UiTables.h"
+#include "src/ui/base/Text.h"
+#include "src/ui/sprites/UiSprites.h"
+#include "src/ui/sprites/UiTables.h"
 
 namespace bz::tutorial {
 

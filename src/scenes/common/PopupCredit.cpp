@@ -8,10 +8,10 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
-#include "src/app/GraphicInfo.h"
-#include "src/bridge/Ads.h"
+#include "src/app/core/GraphicInfo.h"
+#include "src/bridge/calls/Ads.h"
 #include "src/state/AppState.h"
-#include "src/ui/UiSprites.h"
+#include "src/ui/sprites/UiSprites.h"
 
 namespace {
 constexpr const char* kFont = "Arial Rounded MT Bold";

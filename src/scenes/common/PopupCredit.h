@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "src/ui/PopupRoot.h"
+#include "src/ui/popup/PopupRoot.h"
 
 inline constexpr int CREDITS_LINE_CNT = 54;
 extern const char* const credits_names[CREDITS_LINE_CNT];

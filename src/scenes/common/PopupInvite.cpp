@@ -6,13 +6,13 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
-#include "src/bridge/Social.h"
-#include "src/bridge/TextFormat.h"
+#include "src/bridge/calls/Social.h"
+#include "src/bridge/wrappers/TextFormat.h"
 #include "src/scenes/common/PopupPanel_internal.h"
 #include "src/state/AppState.h"
-#include "src/ui/NumberSprite.h"
-#include "src/ui/Text.h"
-#include "src/ui/UiSprites.h"
+#include "src/ui/sprites/NumberSprite.h"
+#include "src/ui/base/Text.h"
+#include "src/ui/sprites/UiSprites.h"
 
 namespace {
 constexpr const char* kFont = "Arial Rounded MT Bold";

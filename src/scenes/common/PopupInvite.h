@@ -4,7 +4,7 @@
 // log-in prompt is not stacked on the first.
 #pragma once
 
-#include "src/ui/PopupRoot.h"
+#include "src/ui/popup/PopupRoot.h"
 
 enum PopupInviteKind : int {
   POPUP_INVITE_FRIENDS = 0,

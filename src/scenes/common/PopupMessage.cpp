@@ -11,14 +11,14 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
-#include "src/bridge/TextFormat.h"
+#include "src/bridge/wrappers/TextFormat.h"
 #include "src/net/NetworkManager.h"
 #include "src/scenes/common/RankingSlot.h"
 #include "src/scenes/common/ScrollLayer.h"
 #include "src/state/AppState.h"
 #include "src/state/ListObjects.h"
-#include "src/ui/Text.h"
-#include "src/ui/UiSprites.h"
+#include "src/ui/base/Text.h"
+#include "src/ui/sprites/UiSprites.h"
 
 namespace {
 constexpr const char* kFont = "Arial Rounded MT Bold";

@@ -6,7 +6,7 @@
 // The list scrolls under the finger (the popup forwards its touches to the scroll layer).
 #pragma once
 
-#include "src/ui/PopupRoot.h"
+#include "src/ui/popup/PopupRoot.h"
 
 class ScrollLayer;
 

@@ -3,7 +3,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
-#include "src/ui/PopupRoot.h"
+#include "src/ui/popup/PopupRoot.h"
 
 namespace {
 bz::Sprite* pieceAt(bz::Layer* page, bz::Sprite* piece, float x, float y) {

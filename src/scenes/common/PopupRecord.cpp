@@ -11,9 +11,9 @@
 #include "src/scenes/common/RankingSlot.h"
 #include "src/state/AppState.h"
 #include "src/state/ListObjects.h"
-#include "src/ui/NumberSprite.h"
-#include "src/ui/Text.h"
-#include "src/ui/UiSprites.h"
+#include "src/ui/sprites/NumberSprite.h"
+#include "src/ui/base/Text.h"
+#include "src/ui/sprites/UiSprites.h"
 
 namespace {
 constexpr const char* kFont = "Arial Rounded MT Bold";

@@ -3,7 +3,7 @@
 // (PacketType 10) has arrived and added to the hub's main layer at z 10.
 #pragma once
 
-#include "src/ui/PopupRoot.h"
+#include "src/ui/popup/PopupRoot.h"
 
 inline constexpr int POPUP_RECORD_TAG_CLOSE = 0;
 

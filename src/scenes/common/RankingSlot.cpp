@@ -8,10 +8,10 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "src/app/GraphicInfo.h"
+#include "src/app/core/GraphicInfo.h"
 #include "src/state/TextCopy.h"
-#include "src/ui/NumberSprite.h"
-#include "src/ui/UiSprites.h"
+#include "src/ui/sprites/NumberSprite.h"
+#include "src/ui/sprites/UiSprites.h"
 
 namespace {
 constexpr const char* kFont = "Arial Rounded MT Bold";

@@ -6,7 +6,7 @@
 #include "engine/scene/Sprite.h"
 #include "src/state/AppState.h"
 #include "src/state/Catalogue.h"
-#include "src/ui/UiSprites.h"
+#include "src/ui/sprites/UiSprites.h"
 
 namespace {
 

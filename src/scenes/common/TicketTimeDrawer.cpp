@@ -3,7 +3,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "src/state/Catalogue.h"
-#include "src/ui/NumberSprite.h"
+#include "src/ui/sprites/NumberSprite.h"
 
 void ticketTimeDraw(bz::Node* sprite, const TicketTimeText& text) {
   if (sprite == nullptr || !text.shown) return;

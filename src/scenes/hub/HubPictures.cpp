@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "src/ui/Text.h"
-#include "src/ui/UiTables.h"
+#include "src/ui/base/Text.h"
+#include "src/ui/sprites/UiTables.h"
 
 std::vector<std::string> hubScenePictureFiles() {
   // Found by listing what a hub built after a game had loaded.

@@ -13,15 +13,15 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/action/Actions.h"
-#include "src/app/GraphicInfo.h"
+#include "src/app/core/GraphicInfo.h"
 #include "src/scenes/hub/RankingScene.h"
 #include "src/state/AppState.h"
 #include "src/state/Catalogue.h"
-#include "src/ui/NumberSprite.h"
-#include "src/ui/PopupCommon.h"
-#include "src/ui/PopupRoot.h"
-#include "src/ui/Text.h"
-#include "src/ui/UiSprites.h"
+#include "src/ui/sprites/NumberSprite.h"
+#include "src/ui/popup/PopupCommon.h"
+#include "src/ui/popup/PopupRoot.h"
+#include "src/ui/base/Text.h"
+#include "src/ui/sprites/UiSprites.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "src/ui/PopupRoot.h"
+#include "src/ui/popup/PopupRoot.h"
 
 namespace bz {
 class Label;

@@ -3,7 +3,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
-#include "src/ui/UiSprites.h"
+#include "src/ui/sprites/UiSprites.h"
 
 bz::Node* popupPlace(bz::Node* parent, bz::Node* node, float x, float y, bz::Vec2 anchor, int z) {
   node->setAnchorPoint(anchor);

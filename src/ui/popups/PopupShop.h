@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "src/ui/PopupRoot.h"
+#include "src/ui/popup/PopupRoot.h"
 
 namespace bz {
 class MenuItem;

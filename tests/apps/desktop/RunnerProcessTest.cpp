@@ -13,7 +13,7 @@
 #include <string>
 
 #include "engine/render/Image.h"
-#include "tests/support/RunCommand.h"
+#include "tests/apps/RunCommand.h"
 
 namespace {
 

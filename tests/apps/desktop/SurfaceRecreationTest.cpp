@@ -18,10 +18,10 @@
 #include "engine/services/Audio.h"
 #include "engine/testing/HeadlessFixture.h"
 #include "src/app/AppDelegate.h"
-#include "src/app/GraphicInfo.h"
-#include "src/bridge/NativeEntry.h"
+#include "src/app/core/GraphicInfo.h"
+#include "src/bridge/entry/NativeEntry.h"
 #include "src/play/presentation/BlockArt.h"
-#include "tests/engine/gl/support/OffscreenGl.h"
+#include "tests/engine/render/gl/support/OffscreenGl.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "tests/support/RunCommand.h"
+#include "tests/apps/RunCommand.h"
 
 namespace online_test {
 

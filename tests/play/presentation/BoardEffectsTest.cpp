@@ -7,7 +7,7 @@
 #include "src/play/presentation/BoardEffects.h"
 #include "src/play/presentation/ScoreSprite.h"
 #include "src/state/PersistedKeys.h"
-#include "src/ui/UiSprites.h"
+#include "src/ui/sprites/UiSprites.h"
 #include "tests/play/presentation/PresentationTestSupport.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "engine/director/Director.h"
 #include "engine/services/HttpClient.h"
-#include "src/app/SceneKinds.h"
+#include "src/state/SceneKinds.h"
 #include "src/net/NetHooks.h"
 #include "src/play/rules/BoardGeometry.h"
 #include "src/play/rules/ManualScheduler.h"

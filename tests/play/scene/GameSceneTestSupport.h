@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "src/play/GameScene.h"
+#include "src/play/scene/GameScene.h"
 #include "tests/support/SceneTestSupport.h"
 
 struct SentRequest {

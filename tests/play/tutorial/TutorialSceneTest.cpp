@@ -4,8 +4,8 @@
 
 #include "engine/director/Director.h"
 #include "src/net/NetworkManager.h"
-#include "src/play/Hud.h"
-#include "src/play/presentation/ScenePresentation.h"
+#include "src/play/parts/Hud.h"
+#include "src/play/scene/ScenePresentation.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
 #include "tests/play/scene/GameSceneTestSupport.h"

@@ -12,7 +12,7 @@
 #include "src/play/rules/BlockManager.h"
 #include "src/play/tutorial/TutorialController.h"
 #include "src/state/PersistedKeys.h"
-#include "src/ui/Text.h"
+#include "src/ui/base/Text.h"
 #include "tests/play/presentation/PresentationTestSupport.h"
 
 namespace tutorial_test {

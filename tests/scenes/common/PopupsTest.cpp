@@ -12,8 +12,8 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/services/HttpClient.h"
-#include "src/bridge/Social.h"
-#include "src/bridge/TextFormat.h"
+#include "src/bridge/calls/Social.h"
+#include "src/bridge/wrappers/TextFormat.h"
 #include "src/net/NetHooks.h"
 #include "src/net/PacketType.h"
 #include "src/scenes/common/PopupCredit.h"
@@ -24,9 +24,9 @@
 #include "src/scenes/common/ScrollLayer.h"
 #include "src/state/ListObjects.h"
 #include "src/state/TextCopy.h"
-#include "src/ui/NumberSprite.h"
-#include "src/ui/Text.h"
-#include "src/ui/UiSprites.h"
+#include "src/ui/sprites/NumberSprite.h"
+#include "src/ui/base/Text.h"
+#include "src/ui/sprites/UiSprites.h"
 #include "tests/ui/UiServicesTestSupport.h"
 
 namespace {

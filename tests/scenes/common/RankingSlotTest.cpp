@@ -13,8 +13,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/testing/HeadlessFixture.h"
 #include "src/scenes/common/RankingSlot.h"
-#include "src/ui/NumberSprite.h"
-#include "src/ui/UiSprites.h"
+#include "src/ui/sprites/NumberSprite.h"
+#include "src/ui/sprites/UiSprites.h"
 
 namespace {
 

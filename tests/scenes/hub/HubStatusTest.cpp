@@ -8,9 +8,9 @@
 #include "engine/scene/Sprite.h"
 #include "src/state/AppState.h"
 #include "src/state/Catalogue.h"
-#include "src/ui/PopupCommon.h"
-#include "src/ui/PopupRoot.h"
-#include "src/ui/UiSprites.h"
+#include "src/ui/popup/PopupCommon.h"
+#include "src/ui/popup/PopupRoot.h"
+#include "src/ui/sprites/UiSprites.h"
 #include "tests/scenes/hub/HubTestSupport.h"
 
 namespace {

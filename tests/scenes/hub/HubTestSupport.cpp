@@ -6,14 +6,14 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/HttpClient.h"
-#include "src/app/SceneKinds.h"
-#include "src/bridge/Social.h"
+#include "src/state/SceneKinds.h"
+#include "src/bridge/calls/Social.h"
 #include "src/net/NetHooks.h"
 #include "src/scenes/common/ScrollLayer.h"
 #include "src/state/AppState.h"
-#include "src/ui/Loading.h"
-#include "src/ui/PopupRoot.h"
-#include "src/ui/UiTables.h"
+#include "src/ui/loading/Loading.h"
+#include "src/ui/popup/PopupRoot.h"
+#include "src/ui/sprites/UiTables.h"
 
 void HubTest::SetUp() {
   setUpScenes("hub", 7, AudioUse::None, {SCENE_KIND_SHOP_RESULT, SCENE_KIND_PLAY, SCENE_KIND_TITLE});

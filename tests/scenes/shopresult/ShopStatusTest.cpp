@@ -2,7 +2,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
 #include "src/state/AppState.h"
-#include "src/ui/UiTables.h"
+#include "src/ui/sprites/UiTables.h"
 #include "tests/scenes/shopresult/ShopResultTestSupport.h"
 
 namespace {
