@@ -33,7 +33,7 @@ class RulesScheduler {
 };
 
 // Sound ids the rules play: the game's sound table's (src/ui/Sound.h), which the rules may not
-// include; src/play/RulesSoundIds.cpp checks that the two agree.
+// include; src/play/parts/RulesSoundIds.cpp checks that the two agree.
 namespace RulesSound {
 constexpr int ExpMini = 6;
 constexpr int ExpMedium = 7;
