@@ -32,7 +32,7 @@ class RulesScheduler {
   virtual void schedule(float delaySeconds, const RulesTask& task) = 0;
 };
 
-// Sound ids the rules play: the game's sound table's (src/ui/Sound.h), which the rules may not
+// Sound ids the rules play: the game's sound table's (src/ui/base/Sound.h), which the rules may not
 // include; src/play/parts/RulesSoundIds.cpp checks that the two agree.
 namespace RulesSound {
 constexpr int ExpMini = 6;
