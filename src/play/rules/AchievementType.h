@@ -1,5 +1,5 @@
 // Achievement ids, shared by everything that grants one: the rules (chained bombs, run lengths),
-// the scenes and the bridge. They carry no reward inside the game; src/ui/Achievement.h stores
+// the scenes and the bridge. They carry no reward inside the game; src/ui/base/Achievement.h stores
 // and reports them. Kept here, at the bottom, because the engine-free rules grant some.
 #pragma once
 
