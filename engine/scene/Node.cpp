@@ -105,7 +105,7 @@ AffineTransform Node::nodeToParentTransform() const {
     float cosr = 1, sinr = 0;
     if (rotation_ != 0) {
       // Clockwise degrees, so the angle turns the other way round from the usual counter-clockwise.
-      float radians = -rotation_ * 3.14159265358979f / 180.f;
+      float radians = -rotation_ * kPi / 180.f;
       cosr = std::cos(radians);
       sinr = std::sin(radians);
     }
