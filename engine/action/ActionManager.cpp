@@ -8,7 +8,7 @@
 
 namespace bz {
 
-struct ActionManager::Entry {
+struct ActionEntry {
   Node* target = nullptr;
   std::vector<Action*> actions;  // retained; nullptr slots are actions stopped during update
   bool paused = false;
@@ -21,7 +21,7 @@ ActionManager::~ActionManager() {
 }
 
 ActionManager::Entry* ActionManager::entryFor(const Node* target) const {
-  return target ? static_cast<Entry*>(target->actionEntry_) : nullptr;
+  return target ? target->actionEntry_ : nullptr;
 }
 
 ActionManager::Entry* ActionManager::makeEntry(Node* target, bool paused) {

@@ -13,6 +13,8 @@ namespace bz {
 
 class Action;
 class Node;
+// One node's running actions; the node points at its entry so lookups need no search.
+struct ActionEntry;
 
 class ActionManager {
  public:
@@ -37,7 +39,7 @@ class ActionManager {
   void update(float dt);
 
  private:
-  struct Entry;
+  using Entry = ActionEntry;
   Entry* entryFor(const Node* target) const;
   Entry* makeEntry(Node* target, bool paused);
   void removeAt(Entry* entry, size_t index);

@@ -47,7 +47,6 @@ Node::~Node() {
     }
   }
   for (Node* child : removedDuringWalk_) child->release();
-  if (userObject_) userObject_->release();
 }
 
 // --- Transform -----------------------------------------------------------------------------------
@@ -167,12 +166,6 @@ Color3B Node::computeDisplayedColor() const {
   Color3B value = color_;
   for (const Node* p = parent_; p && p->cascadeColor_; p = p->parent_) value = mulColor(value, p->color_);
   return value;
-}
-
-void Node::setUserObject(Ref* object) {
-  if (object) object->retain();
-  if (userObject_) userObject_->release();
-  userObject_ = object;
 }
 
 // --- Tree ----------------------------------------------------------------------------------------

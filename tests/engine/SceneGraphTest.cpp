@@ -178,6 +178,36 @@ TEST_F(SceneGraphTest, RemoveWithCleanupStopsActionsAndTimersWithoutKeepsThem) {
   EXPECT_NEAR(kept->getPositionX(), 2, 1e-3f);
 }
 
+class Token : public Ref {
+ public:
+  explicit Token(int* deaths) : deaths_(deaths) {}
+  ~Token() override { ++*deaths_; }
+
+ private:
+  int* deaths_;
+};
+
+TEST_F(SceneGraphTest, ANodeKeepsItsUserObjectUntilReplacedOrFreed) {
+  int deaths = 0;
+  RefPtr<Node> node = Node::create();
+  Token* first = makeAutoreleased<Token>(&deaths);
+  node->setUserObject(first);
+  node->setUserObject(first);  // setting it again keeps the one reference
+  AutoreleasePool::current().drain();
+  EXPECT_EQ(deaths, 0);
+  EXPECT_EQ(node->getUserObject(), first);
+
+  Token* second = makeAutoreleased<Token>(&deaths);
+  node->setUserObject(second);
+  AutoreleasePool::current().drain();
+  EXPECT_EQ(deaths, 1);  // the node was the first one's last owner
+  EXPECT_EQ(node->getUserObject(), second);
+
+  node = nullptr;
+  AutoreleasePool::current().drain();
+  EXPECT_EQ(deaths, 2);
+}
+
 TEST_F(SceneGraphTest, OpacityAndColourCascadeOnlyWhereEnabled) {
   Sprite* parent = picture(1, scene_, 0);
   Sprite* child = picture(2, parent, 0);
