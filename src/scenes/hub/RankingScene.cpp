@@ -53,6 +53,49 @@ bz::Vec2 cornerAt(const bz::Node* button, float x, float y) {
   return {x + s.width / 2, y + s.height / 2};
 }
 
+// The hub's buttons in the order they join the menu. A picture is a UI sprite, or the file named
+// when there is none (-1).
+struct HubButton {
+  enum class At {
+    Corner,                     // x, y: the picture's lower-left corner
+    Centre,                     // x, y: its centre
+    CentredAcross,              // across the middle of the screen, its bottom at y
+    CornerSizedLikeAddFriends,  // lined up with the add-friends button: measured with its size
+    Unplaced,                   // coinSpriteSet places it beside the coin count
+  };
+  int tag;
+  int normalUi;
+  int pressedUi;
+  const char* file;
+  At at;
+  float x, y;
+  bool guestOnly;
+};
+
+// The add-coins button shows the remove-ads picture until the game has in-app purchases.
+constexpr HubButton kHubButtons[] = {
+    {HUB_TAG_PLAY, UI_PLAY_BUTTON, UI_PLAY_BUTTON_PRESSED, nullptr, HubButton::At::CentredAcross, 0, 7, false},
+    {HUB_TAG_SETTINGS, UI_SETTINGS_BUTTON, -1, nullptr, HubButton::At::Corner, 6, 5, false},
+    {HUB_TAG_MAILBOX, UI_MAILBOX_BUTTON, -1, nullptr, HubButton::At::Corner, 47, 5, false},
+    {HUB_TAG_LEADERBOARD, -1, -1, "ranking.png", HubButton::At::Corner, 234, 5, false},
+    {HUB_TAG_ACHIEVEMENTS, -1, -1, "btn_achive.png", HubButton::At::Corner, 275, 5, false},
+    {HUB_TAG_WOBBLET_PLUS, UI_WOBBLET_PLUS_BUTTON, -1, nullptr, HubButton::At::Centre, 299, 398, false},
+    {HUB_TAG_ADD_FRIENDS, -1, -1, "addfriends_button.png", HubButton::At::Corner, 263, 85, false},
+    {HUB_TAG_ADD_COINS, -1, -1, "addcoins_01.png", HubButton::At::CornerSizedLikeAddFriends, 40, 85, false},
+    {HUB_TAG_COIN_PLUS, UI_COIN_PLUS_BUTTON, -1, nullptr, HubButton::At::Unplaced, 0, 0, false},
+    {HUB_TAG_GUEST_LOGIN, -1, -1, "offline_02.png", HubButton::At::Corner, 120, 121, true},
+};
+
+bz::Node* normalPicture(const HubButton& button) {
+  if (button.tag == HUB_TAG_ADD_COINS && appInfo.inapp_yn == 0) return uiSpriteGet(UI_REMOVE_ADS_BUTTON);
+  if (button.normalUi >= 0) return uiSpriteGet(button.normalUi);
+  return bz::Sprite::create(button.file);
+}
+
+bz::Node* pressedPicture(const HubButton& button) {
+  return button.pressedUi >= 0 ? uiSpriteGet(button.pressedUi) : nullptr;
+}
+
 bz::Menu* menuOf(bz::Node* node) {
   return node ? dynamic_cast<bz::Menu*>(node->getParent()) : nullptr;
 }
@@ -253,36 +296,20 @@ void RankingScene::buildMenu() {
   menu->setPosition(0, 0);
   buttonLayer->addChild(menu, 1, UI_LOCKABLE_MENU_TAG);
 
-  bz::MenuItem* play = addMenuButton(uiSpriteGet(UI_PLAY_BUTTON), uiSpriteGet(UI_PLAY_BUTTON_PRESSED), HUB_TAG_PLAY);
-  play->setPosition(sceneSize.width / 2, 7 + spriteSize(play).height / 2);
-  playBaseScale = 1.f;
-
-  bz::MenuItem* b = addMenuButton(uiSpriteGet(UI_SETTINGS_BUTTON), nullptr, HUB_TAG_SETTINGS);
-  b->setPosition(cornerAt(b, 6, 5));
-  b = addMenuButton(uiSpriteGet(UI_MAILBOX_BUTTON), nullptr, HUB_TAG_MAILBOX);
-  b->setPosition(cornerAt(b, 47, 5));
-  b = addMenuButton(bz::Sprite::create("ranking.png"), nullptr, HUB_TAG_LEADERBOARD);
-  b->setPosition(cornerAt(b, 234, 5));
-  b = addMenuButton(bz::Sprite::create("btn_achive.png"), nullptr, HUB_TAG_ACHIEVEMENTS);
-  b->setPosition(cornerAt(b, 275, 5));
-  b = addMenuButton(uiSpriteGet(UI_WOBBLET_PLUS_BUTTON), nullptr, HUB_TAG_WOBBLET_PLUS);
-  b->setPosition(299, 398);
-
-  bz::MenuItem* addFriends = addMenuButton(bz::Sprite::create("addfriends_button.png"), nullptr, HUB_TAG_ADD_FRIENDS);
-  addFriends->setPosition(cornerAt(addFriends, 263, 85));
-  const bz::Size af = spriteSize(addFriends);
-
-  bz::Node* coinsPicture = appInfo.inapp_yn == 0 ? static_cast<bz::Node*>(uiSpriteGet(UI_REMOVE_ADS_BUTTON))
-                                                 : bz::Sprite::create("addcoins_01.png");
-  b = addMenuButton(coinsPicture, nullptr, HUB_TAG_ADD_COINS);
-  b->setPosition(40 + af.width / 2, 85 + af.height / 2);
-
-  addMenuButton(uiSpriteGet(UI_COIN_PLUS_BUTTON), nullptr, HUB_TAG_COIN_PLUS);  // placed by coinSpriteSet
-
-  if (appInfo.guest) {
-    b = addMenuButton(bz::Sprite::create("offline_02.png"), nullptr, HUB_TAG_GUEST_LOGIN);
-    b->setPosition(cornerAt(b, 120, 121));
+  for (const HubButton& button : kHubButtons) {
+    if (button.guestOnly && !appInfo.guest) continue;
+    bz::MenuItem* b = addMenuButton(normalPicture(button), pressedPicture(button), button.tag);
+    switch (button.at) {
+      case HubButton::At::Corner: b->setPosition(cornerAt(b, button.x, button.y)); break;
+      case HubButton::At::Centre: b->setPosition(button.x, button.y); break;
+      case HubButton::At::CentredAcross: b->setPosition(sceneSize.width / 2, button.y + spriteSize(b).height / 2); break;
+      case HubButton::At::CornerSizedLikeAddFriends:
+        b->setPosition(cornerAt(buttons[HUB_TAG_ADD_FRIENDS], button.x, button.y));
+        break;
+      case HubButton::At::Unplaced: break;
+    }
   }
+  playBaseScale = 1.f;
 
   // The unread badge on the mailbox button.
   bz::MenuItem* mailbox = buttons[HUB_TAG_MAILBOX];
