@@ -16,7 +16,7 @@
 #include "src/bridge/Social.h"
 #include "src/bridge/TextFormat.h"
 #include "src/net/NetworkManager.h"
-#include "src/play/rules/BoardGeometry.h"
+#include "src/scenes/common/NormalGame.h"
 #include "src/scenes/common/PopupInvite.h"
 #include "src/scenes/common/PopupMessage.h"
 #include "src/scenes/common/PopupRecord.h"
@@ -515,12 +515,7 @@ void RankingScene::rankingMenuButtonCallback() {
 }
 
 void RankingScene::gameStartCallback() {
-  using namespace bz::rules;
-  setBoardGeometry(6, 6, 53.f, persistedInt("blocktype"));
-  persistedSetInt("combotype", 0);
-  persistedSetInt("gametype", 1);
-  persistedSetInt("blockcnt", 5);
-  persistedSetInt("blockWidthCnt", 6);
+  prepareNormalGame();
   persistedFlush();
   shopResultInitState = 0;
   if (!sceneReplace(SCENE_KIND_SHOP_RESULT, false)) {

@@ -18,7 +18,7 @@
 #include "src/bridge/Social.h"
 #include "src/bridge/TextFormat.h"
 #include "src/net/NetworkManager.h"
-#include "src/play/rules/BoardGeometry.h"
+#include "src/scenes/common/NormalGame.h"
 #include "src/scenes/shopresult/ShopResultInternal.h"
 #include "src/state/AppState.h"
 #include "src/state/Catalogue.h"
@@ -485,11 +485,7 @@ void ShopResultScene::removeHeartTick() {
 
 void ShopResultScene::gameStartCallback() {
   if (leaving) return;
-  bz::rules::setBoardGeometry(6, 6, 53.f, persistedInt("blocktype"));
-  persistedSetInt("combotype", 0);
-  persistedSetInt("gametype", 1);
-  persistedSetInt("blockcnt", 5);
-  persistedSetInt("blockWidthCnt", 6);
+  prepareNormalGame();
   persistedSetInt("tutorial", 1);  // kept for the settings file's readers; the game reads "playcnt"
   persistedFlush();
   playSoundStopBgm();
