@@ -185,6 +185,7 @@ bool RankingScene::init() {
 
   if (loadingComplete() && !appInfo.isOfflinePlay) {
     appUserInfo.loaded = 0;
+    // The game's own log line (the device's log readers look for it), not a debug leftover.
     bz::log("send rank init scene");
     packetRequest(PacketType_rank);
   } else if (appInfo.guest) {
@@ -209,6 +210,7 @@ bool RankingScene::init() {
   }
 
   drawMailCount();
+  // The game's own log line (the device's log readers look for it), not a debug leftover.
   bz::log("metapsCheck!!!!!");
   ANDROID_MetapsCheck();
   return true;
@@ -430,6 +432,7 @@ void RankingScene::rankingMenuButtonClick(bz::Ref* sender) {
   if (button->getActionByTag(kPressActionTag)) return;
   pressedTag = button->getTag();
   if (pressedTag == HUB_TAG_WEEK_BACK || pressedTag == HUB_TAG_WEEK_SHARE) {
+    // The game's own log line for the last-week buttons (the device's log readers look for it).
     bz::log("????");
   } else if (bz::Menu* owner = menuOf(button)) {
     owner->setEnabled(false);

@@ -176,6 +176,7 @@ bool ShopResultScene::init() {
   // Anything but a known view opens the shop, so the scene never shows two views at once.
   const int view = shopResultInitState;
   setState(view >= SHOP_VIEW_SHOP && view <= SHOP_VIEW_BLOCKED ? view : SHOP_VIEW_SHOP);
+  // The game's own log line (the device's log readers look for it), not a debug leftover.
   bz::log("metapsCheck!!!!!");
   ANDROID_MetapsCheck();
   return true;
@@ -440,6 +441,8 @@ void ShopResultScene::gameStart(bz::Ref*) {
 
   const int L = displayedLife;
   if (L > 0) {
+    // "gameStart 0" .. "6" mark each step of the heart's flight: the game's own log lines (the
+    // device's log readers look for them), not debug leftovers.
     bz::log("gameStart 0");
     if (L <= 5) {
       if (fullHearts[L - 1]) fullHearts[L - 1]->setVisible(false);
@@ -489,6 +492,7 @@ void ShopResultScene::gameStartCallback() {
   persistedSetInt("tutorial", 1);  // kept for the settings file's readers; the game reads "playcnt"
   persistedFlush();
   playSoundStopBgm();
+  // "wobbletLackCheck 0" and "1": the game's own log lines (the device's log readers look for them).
   bz::log("wobbletLackCheck 0");
   if (appInfo.isOfflinePlay) {
     sceneSwitch(SCENE_KIND_PLAY, true);
