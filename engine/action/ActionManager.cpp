@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/action/Action.h"
+#include "engine/base/Contract.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
@@ -44,10 +45,7 @@ ActionManager::Entry* ActionManager::makeEntry(Node* target, bool paused) {
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
   if (!action || !target) return;
-  if (action->getTarget()) {
-    log("actions: an action already running on a node was started again; ignored");
-    return;
-  }
+  BZ_REQUIRE(!action->getTarget(), "actions: an action already running on a node was started again; ignored");
   Entry* entry = entryFor(target);
   if (!entry) entry = makeEntry(target, paused);
   action->retain();

@@ -23,7 +23,8 @@ class ActionManager {
   ActionManager(const ActionManager&) = delete;
   ActionManager& operator=(const ActionManager&) = delete;
 
-  // Starts `action` on `target`; `paused` holds it until resumeTarget.
+  // Starts `action` on `target`; `paused` holds it until resumeTarget. An action already running
+  // (on any node) must not be started again: a contract (see Contract.h); run a clone instead.
   void addAction(Action* action, Node* target, bool paused);
   void removeAction(Action* action);
   void removeActionByTag(int tag, Node* target);

@@ -111,7 +111,8 @@ class Node : public Ref {
   void setZOrder(int z);
   uint64_t getOrderOfArrival() const { return orderOfArrival_; }
 
-  // Adds `child` (which must have no parent; a second parent is refused with a log line). The
+  // Adds `child`, which must exist, have no parent and not be this node or one above it (a
+  // contract, see Contract.h: a debug build stops, a release build logs and adds nothing). The
   // child enters at once when this node is running.
   virtual void addChild(Node* child);
   virtual void addChild(Node* child, int zOrder);

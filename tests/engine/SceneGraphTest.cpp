@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/action/Actions.h"
+#include "engine/base/Contract.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
@@ -296,6 +297,7 @@ TEST_F(SceneGraphTest, LookupByTagFindsTheFirstInDrawingOrderAndSearchesDeep) {
 }
 
 TEST_F(SceneGraphTest, BadTreeOperationsAreRefusedNotFatal) {
+  LoggedContracts loggedOnly;  // the release path, in every build
   std::vector<std::string> lines;
   setLogSink([&](const std::string& line) { lines.push_back(line); });
   Node* a = Node::create();
@@ -314,6 +316,12 @@ TEST_F(SceneGraphTest, BadTreeOperationsAreRefusedNotFatal) {
   EXPECT_EQ(a->getParent(), scene_);
   EXPECT_EQ(root->getParent(), nullptr);
   EXPECT_EQ(lines.size(), 3u);
+}
+
+TEST(ContractTest, ABrokenContractStopsADebugBuildAndIsOnlyLoggedInARelease) {
+  RefPtr<Node> parent = Node::create();
+  EXPECT_DEBUG_DEATH(parent->addChild(nullptr), "broken contract");
+  EXPECT_EQ(parent->getChildrenCount(), 0u);
 }
 
 // --- Pictures without artwork --------------------------------------------------------------------
