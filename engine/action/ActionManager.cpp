@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "engine/action/Action.h"
+#include "engine/base/Contract.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
 namespace bz {
 
-struct ActionManager::Entry {
+struct ActionEntry {
   Node* target = nullptr;
   std::vector<Action*> actions;  // retained; nullptr slots are actions stopped during update
   bool paused = false;
@@ -21,7 +22,7 @@ ActionManager::~ActionManager() {
 }
 
 ActionManager::Entry* ActionManager::entryFor(const Node* target) const {
-  return target ? static_cast<Entry*>(target->actionEntry_) : nullptr;
+  return target ? target->actionEntry_ : nullptr;
 }
 
 ActionManager::Entry* ActionManager::makeEntry(Node* target, bool paused) {
@@ -44,10 +45,7 @@ ActionManager::Entry* ActionManager::makeEntry(Node* target, bool paused) {
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
   if (!action || !target) return;
-  if (action->getTarget()) {
-    log("actions: an action already running on a node was started again; ignored");
-    return;
-  }
+  BZ_REQUIRE(!action->getTarget(), "actions: an action already running on a node was started again; ignored");
   Entry* entry = entryFor(target);
   if (!entry) entry = makeEntry(target, paused);
   action->retain();

@@ -13,6 +13,8 @@ namespace bz {
 
 class Action;
 class Node;
+// One node's running actions; the node points at its entry so lookups need no search.
+struct ActionEntry;
 
 class ActionManager {
  public:
@@ -21,7 +23,8 @@ class ActionManager {
   ActionManager(const ActionManager&) = delete;
   ActionManager& operator=(const ActionManager&) = delete;
 
-  // Starts `action` on `target`; `paused` holds it until resumeTarget.
+  // Starts `action` on `target`; `paused` holds it until resumeTarget. An action already running
+  // (on any node) must not be started again: a contract (see Contract.h); run a clone instead.
   void addAction(Action* action, Node* target, bool paused);
   void removeAction(Action* action);
   void removeActionByTag(int tag, Node* target);
@@ -37,7 +40,7 @@ class ActionManager {
   void update(float dt);
 
  private:
-  struct Entry;
+  using Entry = ActionEntry;
   Entry* entryFor(const Node* target) const;
   Entry* makeEntry(Node* target, bool paused);
   void removeAt(Entry* entry, size_t index);

@@ -2,11 +2,12 @@
 
 #include <cmath>
 
+#include "engine/base/Geometry.h"
+
 namespace bz {
 namespace ease {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kBackOvershoot = 1.70158f;
 
 // Every curve is pinned to 0 and 1 at its ends, so an eased action ends exactly on its target.

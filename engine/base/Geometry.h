@@ -6,6 +6,9 @@
 
 namespace bz {
 
+// The one pi the engine's angles use (degrees turn to radians as degrees * kPi / 180).
+constexpr float kPi = 3.14159265358979f;
+
 struct Vec2 {
   float x = 0, y = 0;
   constexpr Vec2() = default;

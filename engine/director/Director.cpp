@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/action/ActionManager.h"
+#include "engine/base/Contract.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
 #include "engine/director/Scheduler.h"
@@ -36,10 +37,7 @@ Director::Director()
 // --- Scenes --------------------------------------------------------------------------------------
 
 void Director::runWithScene(Scene* scene) {
-  if (!scene) {
-    log("director: runWithScene with no scene ignored");
-    return;
-  }
+  BZ_REQUIRE(scene, "director: runWithScene with no scene ignored");
   if (runningScene_ || nextScene_) {
     replaceScene(scene);
     return;
@@ -51,10 +49,7 @@ void Director::runWithScene(Scene* scene) {
 }
 
 void Director::replaceScene(Scene* scene) {
-  if (!scene) {
-    log("director: replaceScene with no scene ignored");
-    return;
-  }
+  BZ_REQUIRE(scene, "director: replaceScene with no scene ignored");
   if (scene == runningScene_ && !nextScene_) return;
   scene->retain();
   if (nextScene_) nextScene_->release();
@@ -172,10 +167,7 @@ void Director::setFrameSize(float width, float height) {
 }
 
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
-  if (!(width > 0) || !(height > 0)) {
-    log("director: design size %gx%g ignored", width, height);
-    return;
-  }
+  BZ_REQUIRE(width > 0 && height > 0, "director: design size %gx%g ignored", width, height);
   designSize_ = Size(width, height);
   policy_ = policy;
   updateScale();

@@ -42,7 +42,8 @@ class Director {
   static Director* getInstance();
 
   // --- Scenes ----------------------------------------------------------------------------------
-  // The first scene: it enters at once. With a scene already running this is replaceScene.
+  // The first scene: it enters at once. With a scene already running this is replaceScene. Both
+  // need a scene (a contract, see Contract.h).
   void runWithScene(Scene* scene);
   // Replaces the running scene at the next change point of the frame loop (so that a callback of
   // the old scene can ask for it safely). `scene` may be a TransitionFade. The old scene exits and is
@@ -75,6 +76,8 @@ class Director {
   // Called after setFrameSize changes the frame (a resized window), the new scale already in
   // place, so that what was fitted to the old frame can be fitted again. reset() drops it.
   void setFrameSizeChangedHandler(std::function<void()> handler) { onFrameSizeChanged_ = std::move(handler); }
+  // The design's size in points, both sides above 0 (a contract, see Contract.h). A frame size
+  // comes from the device instead: a bad one is only logged and ignored.
   void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
   Size getDesignResolutionSize() const { return designSize_; }
   ResolutionPolicy getResolutionPolicy() const { return policy_; }

@@ -17,8 +17,6 @@
 namespace bz {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 // -1 .. 1 from the game's generator, so seeded runs repeat.
 float randomMinus1To1() { return static_cast<float>(lrand48()) / 1073741824.f - 1.f; }
 

@@ -5,6 +5,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
+#include "engine/base/Contract.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
@@ -16,6 +17,13 @@ namespace {
 uint64_t nextArrival() {
   static uint64_t arrival = 0;
   return ++arrival;
+}
+
+bool isSelfOrAncestor(const Node* candidate, const Node* node) {
+  for (const Node* p = node; p; p = p->getParent()) {
+    if (p == candidate) return true;
+  }
+  return false;
 }
 
 uint8_t mul8(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
@@ -47,7 +55,6 @@ Node::~Node() {
     }
   }
   for (Node* child : removedDuringWalk_) child->release();
-  if (userObject_) userObject_->release();
 }
 
 // --- Transform -----------------------------------------------------------------------------------
@@ -105,7 +112,7 @@ AffineTransform Node::nodeToParentTransform() const {
     float cosr = 1, sinr = 0;
     if (rotation_ != 0) {
       // Clockwise degrees, so the angle turns the other way round from the usual counter-clockwise.
-      float radians = -rotation_ * 3.14159265358979f / 180.f;
+      float radians = -rotation_ * kPi / 180.f;
       cosr = std::cos(radians);
       sinr = std::sin(radians);
     }
@@ -169,12 +176,6 @@ Color3B Node::computeDisplayedColor() const {
   return value;
 }
 
-void Node::setUserObject(Ref* object) {
-  if (object) object->retain();
-  if (userObject_) userObject_->release();
-  userObject_ = object;
-}
-
 // --- Tree ----------------------------------------------------------------------------------------
 
 void Node::setZOrder(int z) {
@@ -190,20 +191,9 @@ void Node::addChild(Node* child) { addChild(child, child ? child->zOrder_ : 0); 
 void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->tag_ : -1); }
 
 void Node::addChild(Node* child, int zOrder, int tag) {
-  if (!child) {
-    log("node: addChild with no child ignored");
-    return;
-  }
-  if (child->parent_) {
-    log("node: addChild of a node that already has a parent ignored (tag %d)", child->tag_);
-    return;
-  }
-  for (const Node* p = this; p; p = p->parent_) {
-    if (p == child) {
-      log("node: addChild would make a cycle; ignored (tag %d)", child->tag_);
-      return;
-    }
-  }
+  BZ_REQUIRE(child, "node: addChild with no child ignored");
+  BZ_REQUIRE(!child->parent_, "node: addChild of a node that already has a parent ignored (tag %d)", child->tag_);
+  BZ_REQUIRE(!isSelfOrAncestor(child, this), "node: addChild would make a cycle; ignored (tag %d)", child->tag_);
   child->retain();
   child->tag_ = tag;
   child->parent_ = this;

@@ -21,6 +21,7 @@
 namespace bz {
 
 class Action;
+struct ActionEntry;
 class Renderer;
 class Touch;
 
@@ -101,15 +102,17 @@ class Node : public Ref {
   // Free slots for game code; the node does not own what userData points to.
   void setUserData(void* data) { userData_ = data; }
   void* getUserData() const { return userData_; }
-  void setUserObject(Ref* object);
-  Ref* getUserObject() const { return userObject_; }
+  // The node keeps one reference to its user object until another replaces it or the node dies.
+  void setUserObject(Ref* object) { userObject_ = object; }
+  Ref* getUserObject() const { return userObject_.get(); }
 
   int getZOrder() const { return zOrder_; }
   // Sets the z-order; with a parent, use the parent's reorderChild (this calls it).
   void setZOrder(int z);
   uint64_t getOrderOfArrival() const { return orderOfArrival_; }
 
-  // Adds `child` (which must have no parent; a second parent is refused with a log line). The
+  // Adds `child`, which must exist, have no parent and not be this node or one above it (a
+  // contract, see Contract.h: a debug build stops, a release build logs and adds nothing). The
   // child enters at once when this node is running.
   virtual void addChild(Node* child);
   virtual void addChild(Node* child, int zOrder);
@@ -244,7 +247,7 @@ class Node : public Ref {
   int zOrder_ = 0;
   uint64_t orderOfArrival_ = 0;
   void* userData_ = nullptr;
-  Ref* userObject_ = nullptr;
+  RefPtr<Ref> userObject_;
 
   Node* parent_ = nullptr;
   std::vector<Node*> children_;
@@ -261,7 +264,7 @@ class Node : public Ref {
   AffineTransform worldTransform_;
 
   // Owned by the ActionManager while this node has actions.
-  void* actionEntry_ = nullptr;
+  ActionEntry* actionEntry_ = nullptr;
 };
 
 }  // namespace bz

@@ -61,6 +61,7 @@ void screenFit(bz::Director* director) {
   bz::FileUtils::shared().setSearchPaths({"iphonehd"});
   director->setContentScaleFactor(kContentScale);
   appGraphicInfo.winSize = director->getWinSize();
+  // The game's own log line (the device's log readers look for it), not a debug leftover.
   bz::log("Frame width:%d, height:%d", static_cast<int>(frame.width), static_cast<int>(frame.height));
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/action/Actions.h"
+#include "engine/base/Contract.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Scene.h"
@@ -369,6 +370,7 @@ TEST_F(TimingTest, ClonesRunIndependentlyOnTwoNodes) {
   EXPECT_EQ(other->getScale(), 1);
   // Starting an action object that is already running is refused rather than corrupting it.
   fx_.step(1);
+  LoggedContracts loggedOnly;  // the release path, in every build
   node_->runAction(original.get());
   other->runAction(original.get());
   EXPECT_EQ(node_->getNumberOfRunningActions(), 1u);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/action/Actions.h"
+#include "engine/base/Contract.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
@@ -178,6 +179,36 @@ TEST_F(SceneGraphTest, RemoveWithCleanupStopsActionsAndTimersWithoutKeepsThem) {
   EXPECT_NEAR(kept->getPositionX(), 2, 1e-3f);
 }
 
+class Token : public Ref {
+ public:
+  explicit Token(int* deaths) : deaths_(deaths) {}
+  ~Token() override { ++*deaths_; }
+
+ private:
+  int* deaths_;
+};
+
+TEST_F(SceneGraphTest, ANodeKeepsItsUserObjectUntilReplacedOrFreed) {
+  int deaths = 0;
+  RefPtr<Node> node = Node::create();
+  Token* first = makeAutoreleased<Token>(&deaths);
+  node->setUserObject(first);
+  node->setUserObject(first);  // setting it again keeps the one reference
+  AutoreleasePool::current().drain();
+  EXPECT_EQ(deaths, 0);
+  EXPECT_EQ(node->getUserObject(), first);
+
+  Token* second = makeAutoreleased<Token>(&deaths);
+  node->setUserObject(second);
+  AutoreleasePool::current().drain();
+  EXPECT_EQ(deaths, 1);  // the node was the first one's last owner
+  EXPECT_EQ(node->getUserObject(), second);
+
+  node = nullptr;
+  AutoreleasePool::current().drain();
+  EXPECT_EQ(deaths, 2);
+}
+
 TEST_F(SceneGraphTest, OpacityAndColourCascadeOnlyWhereEnabled) {
   Sprite* parent = picture(1, scene_, 0);
   Sprite* child = picture(2, parent, 0);
@@ -266,6 +297,7 @@ TEST_F(SceneGraphTest, LookupByTagFindsTheFirstInDrawingOrderAndSearchesDeep) {
 }
 
 TEST_F(SceneGraphTest, BadTreeOperationsAreRefusedNotFatal) {
+  LoggedContracts loggedOnly;  // the release path, in every build
   std::vector<std::string> lines;
   setLogSink([&](const std::string& line) { lines.push_back(line); });
   Node* a = Node::create();
@@ -284,6 +316,12 @@ TEST_F(SceneGraphTest, BadTreeOperationsAreRefusedNotFatal) {
   EXPECT_EQ(a->getParent(), scene_);
   EXPECT_EQ(root->getParent(), nullptr);
   EXPECT_EQ(lines.size(), 3u);
+}
+
+TEST(ContractTest, ABrokenContractStopsADebugBuildAndIsOnlyLoggedInARelease) {
+  RefPtr<Node> parent = Node::create();
+  EXPECT_DEBUG_DEATH(parent->addChild(nullptr), "broken contract");
+  EXPECT_EQ(parent->getChildrenCount(), 0u);
 }
 
 // --- Pictures without artwork --------------------------------------------------------------------

@@ -13,8 +13,10 @@
 namespace bz {
 namespace {
 
-// 4 vertices a quad and 16-bit indices: 16384 quads at most per draw; far more than a frame needs.
+// Quads a batch holds before it is drawn; far more than a frame needs. 4 vertices a quad and 16-bit
+// indices would allow up to 16384.
 constexpr size_t kMaxBatchQuads = 4096;
+static_assert(kMaxBatchQuads * 4 <= 65536, "every vertex of a batch must have a 16-bit index");
 // How often idle uploads are looked for.
 constexpr uint64_t kEvictEveryFrames = 60;
 // What a texture GL cannot take (too large, inconsistent pixels) is drawn as.
@@ -100,6 +102,20 @@ bool GlRenderer::init() {
     log("GlRenderer: no current GL context");
     return false;
   }
+  if (!buildProgram()) return false;
+  makeBuffers();
+  makeWhiteTexture();
+  vertices_.reserve(kMaxBatchQuads * 4);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+  GLenum err = glGetError();
+  if (err != GL_NO_ERROR) {
+    log("GlRenderer: GL error 0x%04x while setting up", err);
+    return false;
+  }
+  return true;
+}
+
+bool GlRenderer::buildProgram() {
   GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader);
   GLuint fs = compileShader(GL_FRAGMENT_SHADER, kFragmentShader);
   if (!vs || !fs) {
@@ -127,7 +143,11 @@ bool GlRenderer::init() {
   uTransform_ = glGetUniformLocation(program_, "u_transform");
   uTexture_ = glGetUniformLocation(program_, "u_texture");
   uPremultiply_ = glGetUniformLocation(program_, "u_premultiply");
+  return true;
+}
 
+void GlRenderer::makeBuffers() {
+  // The index buffer never changes: every batch draws quads 0..n of the same two-triangle pattern.
   std::vector<GLushort> indices(kMaxBatchQuads * 6);
   for (size_t q = 0; q < kMaxBatchQuads; ++q) {
     GLushort base = static_cast<GLushort>(q * 4);
@@ -142,7 +162,9 @@ bool GlRenderer::init() {
   glGenBuffers(1, &vertexBuffer_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxBatchQuads * 4 * sizeof(Vertex)), nullptr, GL_DYNAMIC_DRAW);
+}
 
+void GlRenderer::makeWhiteTexture() {
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &whiteTexture_);
   glBindTexture(GL_TEXTURE_2D, whiteTexture_);
@@ -152,15 +174,6 @@ bool GlRenderer::init() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-
-  vertices_.reserve(kMaxBatchQuads * 4);
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
-  GLenum err = glGetError();
-  if (err != GL_NO_ERROR) {
-    log("GlRenderer: GL error 0x%04x while setting up", err);
-    return false;
-  }
-  return true;
 }
 
 void GlRenderer::reloadDeviceObjects() {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/base/Contract.h"
 #include "engine/base/Log.h"
 #include "engine/base/WeakPtr.h"
 #include "engine/director/Director.h"
@@ -31,10 +32,7 @@ RecordedLayer& recordedLayer() {
 }  // namespace
 
 void setSceneFactory(int kind, SceneFactory factory) {
-  if (!validKind(kind)) {
-    bz::log("setSceneFactory: no scene kind %d", kind);
-    return;
-  }
+  BZ_REQUIRE(validKind(kind), "setSceneFactory: no scene kind %d", kind);
   factories()[kind] = std::move(factory);
 }
 

@@ -20,7 +20,8 @@ inline constexpr float SCENE_FADE_SECONDS = 0.5f;
 using SceneFactory = std::function<bz::Scene*()>;
 
 // Registers the factory of `kind` (1..4, SceneKinds.h), replacing any earlier one; an empty
-// function unregisters it. Other kinds are refused with a log line.
+// function unregisters it. Other kinds break a contract (engine/base/Contract.h): a debug build
+// stops, a release build logs and registers nothing.
 void setSceneFactory(int kind, SceneFactory factory);
 bool hasSceneFactory(int kind);
 

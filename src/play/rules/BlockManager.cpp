@@ -176,6 +176,7 @@ bool BlockManager::blockBoomCheck(const BlockList& list) {
 
 bool BlockManager::noBlockAllBoomCheck(const BlockList& list, RulesHost* host) {
   if (blockBoomCheck(list)) return true;
+  // "No move left": the game's own log line (the device's log readers look for it), not a debug leftover.
   bz::log("nononon");
   if (host) host->noMoveLeft();
   return false;

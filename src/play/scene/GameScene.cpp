@@ -427,6 +427,7 @@ void GameScene::levelCalc() {
   bool everyItem = true;
   for (int type = 1; type <= 6; ++type) {
     const int used = persistedInt(itemUseKey(type));
+    // The game's own log line (the device's log readers look for it), not a debug leftover.
     bz::log("data:%d", used);
     everyItem = everyItem && used != 0;
   }

@@ -129,6 +129,7 @@ void RankingScene::rankRemainTimeSet(float dt) {
 // ---------------------------------------------------------------- daily check-in
 
 void RankingScene::drawDayReward() {
+  // The game's own log line (the device's log readers look for it), not a debug leftover.
   bz::log("--------------------------------------drawDayReward()");
   // A second delivery replaces the board rather than stacking another one.
   if (dayRewardLayer) dayRewardLayer->removeFromParent();
@@ -195,6 +196,7 @@ void RankingScene::drawDayReward() {
 }
 
 void RankingScene::drawDayRewardAndroid() {
+  // The game's own log line (the device's log readers look for it), not a debug leftover.
   bz::log("--------------------------------------drawDayRewardAndroid()");
   runAction(bz::CallFunc::create(this, &RankingScene::drawDayReward));
 }

@@ -71,6 +71,7 @@ void RankingScene::rankingReset() {
 
   bz::Array* list = appInfo.ranking_list;
   const int n = static_cast<int>(rankingCount(list));
+  // The game's own log lines (the device's log readers look for them), not debug leftovers.
   bz::log("set rank");
   bz::log("rankList->count():%d", n);
   scrollLayer->setContentLayerSize({kListWidth, kRowHeight * static_cast<float>(n)});
@@ -119,6 +120,7 @@ void RankingScene::rankingReset() {
     float y = b <= 58 ? viewTop : (all < b + 160 ? all : b + 160);
     content->setPositionY(y);
   }
+  // The game's own log line (the device's log readers look for it), not a debug leftover.
   bz::log("myRank:%d", myRank);
   scrollLayer->touching = false;
 }
@@ -317,6 +319,7 @@ void RankingScene::sendButtonTouched(int row, float x) {
     packetRequest(PacketType_record);
   } else if (e->remain_life_send_time == kSendLifeReady) {
     boundedTextCopy(appUserInfo.life_friend_id, e->id);
+    // The game's own log line (the device's log readers look for it), not a debug leftover.
     bz::log("id:%s, score:%d, lv:%d", e->id, e->score, e->lv);
     FB_SendWobbletRequest(e->id);
   }

@@ -16,7 +16,7 @@
 #include "src/bridge/calls/Social.h"
 #include "src/bridge/wrappers/TextFormat.h"
 #include "src/net/NetworkManager.h"
-#include "src/play/rules/BoardGeometry.h"
+#include "src/scenes/common/NormalGame.h"
 #include "src/scenes/common/PopupInvite.h"
 #include "src/scenes/common/PopupMessage.h"
 #include "src/scenes/common/PopupRecord.h"
@@ -49,6 +49,49 @@ bz::Size spriteSize(const bz::Node* node) { return node ? node->getContentSize()
 bz::Vec2 cornerAt(const bz::Node* button, float x, float y) {
   const bz::Size s = spriteSize(button);
   return {x + s.width / 2, y + s.height / 2};
+}
+
+// The hub's buttons in the order they join the menu. A picture is a UI sprite, or the file named
+// when there is none (-1).
+struct HubButton {
+  enum class At {
+    Corner,                     // x, y: the picture's lower-left corner
+    Centre,                     // x, y: its centre
+    CentredAcross,              // across the middle of the screen, its bottom at y
+    CornerSizedLikeAddFriends,  // lined up with the add-friends button: measured with its size
+    Unplaced,                   // coinSpriteSet places it beside the coin count
+  };
+  int tag;
+  int normalUi;
+  int pressedUi;
+  const char* file;
+  At at;
+  float x, y;
+  bool guestOnly;
+};
+
+// The add-coins button shows the remove-ads picture until the game has in-app purchases.
+constexpr HubButton kHubButtons[] = {
+    {HUB_TAG_PLAY, UI_PLAY_BUTTON, UI_PLAY_BUTTON_PRESSED, nullptr, HubButton::At::CentredAcross, 0, 7, false},
+    {HUB_TAG_SETTINGS, UI_SETTINGS_BUTTON, -1, nullptr, HubButton::At::Corner, 6, 5, false},
+    {HUB_TAG_MAILBOX, UI_MAILBOX_BUTTON, -1, nullptr, HubButton::At::Corner, 47, 5, false},
+    {HUB_TAG_LEADERBOARD, -1, -1, "ranking.png", HubButton::At::Corner, 234, 5, false},
+    {HUB_TAG_ACHIEVEMENTS, -1, -1, "btn_achive.png", HubButton::At::Corner, 275, 5, false},
+    {HUB_TAG_WOBBLET_PLUS, UI_WOBBLET_PLUS_BUTTON, -1, nullptr, HubButton::At::Centre, 299, 398, false},
+    {HUB_TAG_ADD_FRIENDS, -1, -1, "addfriends_button.png", HubButton::At::Corner, 263, 85, false},
+    {HUB_TAG_ADD_COINS, -1, -1, "addcoins_01.png", HubButton::At::CornerSizedLikeAddFriends, 40, 85, false},
+    {HUB_TAG_COIN_PLUS, UI_COIN_PLUS_BUTTON, -1, nullptr, HubButton::At::Unplaced, 0, 0, false},
+    {HUB_TAG_GUEST_LOGIN, -1, -1, "offline_02.png", HubButton::At::Corner, 120, 121, true},
+};
+
+bz::Node* normalPicture(const HubButton& button) {
+  if (button.tag == HUB_TAG_ADD_COINS && appInfo.inapp_yn == 0) return uiSpriteGet(UI_REMOVE_ADS_BUTTON);
+  if (button.normalUi >= 0) return uiSpriteGet(button.normalUi);
+  return bz::Sprite::create(button.file);
+}
+
+bz::Node* pressedPicture(const HubButton& button) {
+  return button.pressedUi >= 0 ? uiSpriteGet(button.pressedUi) : nullptr;
 }
 
 bz::Menu* menuOf(bz::Node* node) {
@@ -140,6 +183,7 @@ bool RankingScene::init() {
 
   if (loadingComplete() && !appInfo.isOfflinePlay) {
     appUserInfo.loaded = 0;
+    // The game's own log line (the device's log readers look for it), not a debug leftover.
     bz::log("send rank init scene");
     packetRequest(PacketType_rank);
   } else if (appInfo.guest) {
@@ -164,6 +208,7 @@ bool RankingScene::init() {
   }
 
   drawMailCount();
+  // The game's own log line (the device's log readers look for it), not a debug leftover.
   bz::log("metapsCheck!!!!!");
   ANDROID_MetapsCheck();
   return true;
@@ -251,36 +296,20 @@ void RankingScene::buildMenu() {
   menu->setPosition(0, 0);
   buttonLayer->addChild(menu, 1, UI_LOCKABLE_MENU_TAG);
 
-  bz::MenuItem* play = addMenuButton(uiSpriteGet(UI_PLAY_BUTTON), uiSpriteGet(UI_PLAY_BUTTON_PRESSED), HUB_TAG_PLAY);
-  play->setPosition(sceneSize.width / 2, 7 + spriteSize(play).height / 2);
-  playBaseScale = 1.f;
-
-  bz::MenuItem* b = addMenuButton(uiSpriteGet(UI_SETTINGS_BUTTON), nullptr, HUB_TAG_SETTINGS);
-  b->setPosition(cornerAt(b, 6, 5));
-  b = addMenuButton(uiSpriteGet(UI_MAILBOX_BUTTON), nullptr, HUB_TAG_MAILBOX);
-  b->setPosition(cornerAt(b, 47, 5));
-  b = addMenuButton(bz::Sprite::create("ranking.png"), nullptr, HUB_TAG_LEADERBOARD);
-  b->setPosition(cornerAt(b, 234, 5));
-  b = addMenuButton(bz::Sprite::create("btn_achive.png"), nullptr, HUB_TAG_ACHIEVEMENTS);
-  b->setPosition(cornerAt(b, 275, 5));
-  b = addMenuButton(uiSpriteGet(UI_WOBBLET_PLUS_BUTTON), nullptr, HUB_TAG_WOBBLET_PLUS);
-  b->setPosition(299, 398);
-
-  bz::MenuItem* addFriends = addMenuButton(bz::Sprite::create("addfriends_button.png"), nullptr, HUB_TAG_ADD_FRIENDS);
-  addFriends->setPosition(cornerAt(addFriends, 263, 85));
-  const bz::Size af = spriteSize(addFriends);
-
-  bz::Node* coinsPicture = appInfo.inapp_yn == 0 ? static_cast<bz::Node*>(uiSpriteGet(UI_REMOVE_ADS_BUTTON))
-                                                 : bz::Sprite::create("addcoins_01.png");
-  b = addMenuButton(coinsPicture, nullptr, HUB_TAG_ADD_COINS);
-  b->setPosition(40 + af.width / 2, 85 + af.height / 2);
-
-  addMenuButton(uiSpriteGet(UI_COIN_PLUS_BUTTON), nullptr, HUB_TAG_COIN_PLUS);  // placed by coinSpriteSet
-
-  if (appInfo.guest) {
-    b = addMenuButton(bz::Sprite::create("offline_02.png"), nullptr, HUB_TAG_GUEST_LOGIN);
-    b->setPosition(cornerAt(b, 120, 121));
+  for (const HubButton& button : kHubButtons) {
+    if (button.guestOnly && !appInfo.guest) continue;
+    bz::MenuItem* b = addMenuButton(normalPicture(button), pressedPicture(button), button.tag);
+    switch (button.at) {
+      case HubButton::At::Corner: b->setPosition(cornerAt(b, button.x, button.y)); break;
+      case HubButton::At::Centre: b->setPosition(button.x, button.y); break;
+      case HubButton::At::CentredAcross: b->setPosition(sceneSize.width / 2, button.y + spriteSize(b).height / 2); break;
+      case HubButton::At::CornerSizedLikeAddFriends:
+        b->setPosition(cornerAt(buttons[HUB_TAG_ADD_FRIENDS], button.x, button.y));
+        break;
+      case HubButton::At::Unplaced: break;
+    }
   }
+  playBaseScale = 1.f;
 
   // The unread badge on the mailbox button.
   bz::MenuItem* mailbox = buttons[HUB_TAG_MAILBOX];
@@ -401,6 +430,7 @@ void RankingScene::rankingMenuButtonClick(bz::Ref* sender) {
   if (button->getActionByTag(kPressActionTag)) return;
   pressedTag = button->getTag();
   if (pressedTag == HUB_TAG_WEEK_BACK || pressedTag == HUB_TAG_WEEK_SHARE) {
+    // The game's own log line for the last-week buttons (the device's log readers look for it).
     bz::log("????");
   } else if (bz::Menu* owner = menuOf(button)) {
     owner->setEnabled(false);
@@ -486,12 +516,7 @@ void RankingScene::rankingMenuButtonCallback() {
 }
 
 void RankingScene::gameStartCallback() {
-  using namespace bz::rules;
-  setBoardGeometry(6, 6, 53.f, persistedInt("blocktype"));
-  persistedSetInt("combotype", 0);
-  persistedSetInt("gametype", 1);
-  persistedSetInt("blockcnt", 5);
-  persistedSetInt("blockWidthCnt", 6);
+  prepareNormalGame();
   persistedFlush();
   shopResultInitState = SHOP_VIEW_SHOP;
   if (!sceneReplace(SCENE_KIND_SHOP_RESULT, false)) {

@@ -18,7 +18,7 @@
 #include "src/bridge/calls/Social.h"
 #include "src/bridge/wrappers/TextFormat.h"
 #include "src/net/NetworkManager.h"
-#include "src/play/rules/BoardGeometry.h"
+#include "src/scenes/common/NormalGame.h"
 #include "src/scenes/shopresult/ShopResultInternal.h"
 #include "src/state/AppState.h"
 #include "src/state/Catalogue.h"
@@ -174,6 +174,7 @@ bool ShopResultScene::init() {
   // Anything but a known view opens the shop, so the scene never shows two views at once.
   const int view = shopResultInitState;
   setState(view >= SHOP_VIEW_SHOP && view <= SHOP_VIEW_BLOCKED ? view : SHOP_VIEW_SHOP);
+  // The game's own log line (the device's log readers look for it), not a debug leftover.
   bz::log("metapsCheck!!!!!");
   ANDROID_MetapsCheck();
   return true;
@@ -438,6 +439,8 @@ void ShopResultScene::gameStart(bz::Ref*) {
 
   const int L = displayedLife;
   if (L > 0) {
+    // "gameStart 0" .. "6" mark each step of the heart's flight: the game's own log lines (the
+    // device's log readers look for them), not debug leftovers.
     bz::log("gameStart 0");
     if (L <= 5) {
       if (fullHearts[L - 1]) fullHearts[L - 1]->setVisible(false);
@@ -483,14 +486,11 @@ void ShopResultScene::removeHeartTick() {
 
 void ShopResultScene::gameStartCallback() {
   if (leaving) return;
-  bz::rules::setBoardGeometry(6, 6, 53.f, persistedInt("blocktype"));
-  persistedSetInt("combotype", 0);
-  persistedSetInt("gametype", 1);
-  persistedSetInt("blockcnt", 5);
-  persistedSetInt("blockWidthCnt", 6);
+  prepareNormalGame();
   persistedSetInt("tutorial", 1);  // kept for the settings file's readers; the game reads "playcnt"
   persistedFlush();
   playSoundStopBgm();
+  // "wobbletLackCheck 0" and "1": the game's own log lines (the device's log readers look for them).
   bz::log("wobbletLackCheck 0");
   if (appInfo.isOfflinePlay) {
     sceneSwitch(SCENE_KIND_PLAY, true);

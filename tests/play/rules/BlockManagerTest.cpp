@@ -272,7 +272,7 @@ TEST_F(BlockManagerTest, NoMoveLeftIsLoggedAndReported) {
   EXPECT_FALSE(BlockManager::noBlockAllBoomCheck(core.blocks, &host));
   bz::setLogSink(nullptr);
   EXPECT_EQ(lines, std::vector<std::string>{"nononon"});
-  EXPECT_EQ(host.count("nomove"), 1);
+  EXPECT_EQ(host.count(Event::NoMove), 1);
   // One diagonal pair is a move.
   at(7).setBlockType(at(0).kind);
   EXPECT_TRUE(BlockManager::blockBoomCheck(core.blocks));
@@ -377,7 +377,7 @@ TEST_F(BlockManagerTest, CutBackRemovesEverythingAfterTheBlock) {
   ASSERT_EQ(run.size(), 2u);
   EXPECT_EQ(run[1]->cellIndex, 1);
   EXPECT_FALSE(at(2).isSelected);
-  EXPECT_EQ(host.count("deselected", 2), 1);
+  EXPECT_EQ(host.count(Event::Deselected, 2), 1);
   EXPECT_FALSE(BlockManager::checkSelectedArray(run, 9, &host));
   EXPECT_EQ(run.size(), 2u);
 }

@@ -28,10 +28,10 @@ class ChainTest : public RulesTest {
     at(cell).setSpecial(specialCodeOf(type));
   }
   // Steps whole frames until the host has seen `what` (at most 2 s).
-  void framesUntil(const char* what) {
+  void framesUntil(Event what) {
     for (int i = 0; i < 120 && host.count(what) == 0; ++i) sched.advance(kFrame);
   }
-  double timeOf(const char* what, int a) const {
+  double timeOf(Event what, int a) const {
     for (const Rec& r : host.recs) {
       if (r.what == what && r.a == a) return r.time;
     }
@@ -40,7 +40,7 @@ class ChainTest : public RulesTest {
   }
   std::set<int> exploded() const {
     std::set<int> out;
-    for (const Rec& r : host.all("exploded")) out.insert(r.a);
+    for (const Rec& r : host.all(Event::Exploded)) out.insert(r.a);
     return out;
   }
 };
@@ -49,35 +49,35 @@ TEST_F(ChainTest, ARunThroughASquareBombExplodesItsSurroundingsThenRefills) {
   bomb(14, SPECIAL_SQUARE, 5);
   release({8, 14, 20});
   EXPECT_EQ(exploded(), (std::set<int>{8, 14, 20}));  // the run, in the release frame
-  EXPECT_EQ(host.count("refilled"), 0);
+  EXPECT_EQ(host.count(Event::Refilled), 0);
   sched.advance(kFrame);  // delay 0: the bomb goes off in the next frame
-  EXPECT_EQ(host.count("bomb", 14), 1);
+  EXPECT_EQ(host.count(Event::BombSetOff, 14), 1);
   EXPECT_EQ(exploded(), (std::set<int>{7, 8, 9, 13, 14, 15, 19, 20, 21}));
-  EXPECT_EQ(host.count("sound", RulesSound::ExpSquare), 1);
-  EXPECT_EQ(host.count("blast"), 8);
-  for (const Rec& r : host.all("blast")) EXPECT_EQ(r.delay, 0.f);  // square blasts start at once
+  EXPECT_EQ(host.count(Event::Sound, RulesSound::ExpSquare), 1);
+  EXPECT_EQ(host.count(Event::Blast), 8);
+  for (const Rec& r : host.all(Event::Blast)) EXPECT_EQ(r.delay, 0.f);  // square blasts start at once
   EXPECT_TRUE(core.isRefillPending());
-  framesUntil("refilled");
-  EXPECT_NEAR(timeOf("refilled", 0) - timeOf("bomb", 14), 0.3, 1e-6);
+  framesUntil(Event::Refilled);
+  EXPECT_NEAR(timeOf(Event::Refilled, 0) - timeOf(Event::BombSetOff, 14), 0.3, 1e-6);
   EXPECT_FALSE(core.isRefillPending());
   EXPECT_TRUE(boardIsWhole());
-  EXPECT_EQ(host.count("achievement", ACHIEVE_CHAIN_BOMB), 0);
+  EXPECT_EQ(host.count(Event::Achievement, ACHIEVE_CHAIN_BOMB), 0);
 }
 
 TEST_F(ChainTest, ASquareBombCatchingACrossBombChains) {
   bomb(14, SPECIAL_SQUARE, 5);
   bomb(21, SPECIAL_CROSS, 3);
   release({26, 20, 14});
-  framesUntil("refilled");
-  ASSERT_EQ(host.count("bomb"), 2);
-  const double square = timeOf("bomb", 14);
-  const double cross = timeOf("bomb", 21);
+  framesUntil(Event::Refilled);
+  ASSERT_EQ(host.count(Event::BombSetOff), 2);
+  const double square = timeOf(Event::BombSetOff, 14);
+  const double cross = timeOf(Event::BombSetOff, 21);
   EXPECT_NEAR(cross - square, 0.2, 1e-6);
-  EXPECT_NEAR(timeOf("refilled", 0) - cross, 0.3, 1e-6);
-  EXPECT_EQ(host.count("achievement", ACHIEVE_CHAIN_BOMB), 1);
+  EXPECT_NEAR(timeOf(Event::Refilled, 0) - cross, 0.3, 1e-6);
+  EXPECT_EQ(host.count(Event::Achievement, ACHIEVE_CHAIN_BOMB), 1);
   // The cross blast sweeps outward: the effect three cells away shows 3 * 53 / 900 s later.
   int sweeps = 0;
-  for (const Rec& r : host.all("blast")) {
+  for (const Rec& r : host.all(Event::Blast)) {
     if (r.a == 18 && r.b == SPECIAL_CROSS) {
       ++sweeps;
       EXPECT_DOUBLE_EQ(r.time, cross);
@@ -93,7 +93,7 @@ TEST_F(ChainTest, ACrossBombInACornerReachesTenCells) {
   bomb(0, SPECIAL_CROSS, 5);
   release({0, 1});
   sched.advance(kFrame);
-  std::vector<Rec> blasts = host.all("blast");
+  std::vector<Rec> blasts = host.all(Event::Blast);
   ASSERT_EQ(blasts.size(), 10u);
   std::set<int> cells;
   double last = 0.0;
@@ -112,11 +112,11 @@ TEST_F(ChainTest, AColourBombMeetingAColourBombPaysTheBonusWithoutAChain) {
   bomb(1, SPECIAL_COLOR, 5);
   bomb(30, SPECIAL_COLOR, 5);
   release({0, 1});
-  framesUntil("refilled");
-  EXPECT_EQ(host.count("bomb"), 1);  // the second colour bomb explodes as an ordinary block
-  EXPECT_EQ(host.count("exploded", 30), 1);
-  EXPECT_EQ(host.count("achievement", ACHIEVE_CHAIN_BOMB), 0);
-  const auto popups = host.all("popup");
+  framesUntil(Event::Refilled);
+  EXPECT_EQ(host.count(Event::BombSetOff), 1);  // the second colour bomb explodes as an ordinary block
+  EXPECT_EQ(host.count(Event::Exploded, 30), 1);
+  EXPECT_EQ(host.count(Event::Achievement, ACHIEVE_CHAIN_BOMB), 0);
+  const auto popups = host.all(Event::ScorePopup);
   int bonus = 0;
   for (const Rec& r : popups) {
     if (r.a == static_cast<int>(PopupKind::ColourBonus)) {
@@ -135,12 +135,12 @@ TEST_F(ChainTest, ABombAlreadyExplodedIsNotSetOffAgain) {
   bomb(8, SPECIAL_COLOR, 5);   // exploded as an ordinary block by the first
   bomb(20, SPECIAL_CROSS, 5);  // chained by the first; its cross reaches cell 8 again
   release({0, 1});
-  framesUntil("refilled");
+  framesUntil(Event::Refilled);
   sched.runAll();
   std::set<int> setOff;
-  for (const Rec& r : host.all("bomb")) setOff.insert(r.a);
+  for (const Rec& r : host.all(Event::BombSetOff)) setOff.insert(r.a);
   EXPECT_EQ(setOff, (std::set<int>{0, 20}));
-  EXPECT_EQ(host.count("exploded", 8), 1);
+  EXPECT_EQ(host.count(Event::Exploded, 8), 1);
 }
 
 TEST_F(ChainTest, EveryBranchEndSchedulesItsOwnRefill) {
@@ -148,8 +148,8 @@ TEST_F(ChainTest, EveryBranchEndSchedulesItsOwnRefill) {
   bomb(16, SPECIAL_SQUARE, 5);
   release({14, 15, 16});
   sched.runAll();
-  EXPECT_EQ(host.count("bomb"), 2);
-  EXPECT_EQ(host.count("refilled"), 2);
+  EXPECT_EQ(host.count(Event::BombSetOff), 2);
+  EXPECT_EQ(host.count(Event::Refilled), 2);
   // The first refill recycled everything; the second found nothing left.
   EXPECT_TRUE(boardIsWhole());
   for (const BlockObject& b : core.blocks) EXPECT_FALSE(b.isBoomed);
@@ -161,7 +161,7 @@ TEST_F(ChainTest, TutorialExplanationStepFreezesTheBlast) {
   bomb(14, SPECIAL_SQUARE, 5);
   release({8, 14, 20});
   sched.advance(kFrame);
-  const auto blasts = host.all("blast");
+  const auto blasts = host.all(Event::Blast);
   ASSERT_EQ(blasts.size(), 8u);
   for (const Rec& r : blasts) EXPECT_EQ(r.c, 1);
   // Not frozen for another bomb type at that step.
@@ -173,7 +173,7 @@ TEST_F(ChainTest, TutorialExplanationStepFreezesTheBlast) {
   bomb(14, SPECIAL_SQUARE, 5);
   release({8, 14, 20});
   sched.advance(kFrame);
-  const auto live = host.all("blast");
+  const auto live = host.all(Event::Blast);
   ASSERT_EQ(live.size(), 8u);
   for (const Rec& r : live) EXPECT_EQ(r.c, 0);
 }
@@ -188,15 +188,15 @@ TEST_F(ChainTest, AColourBombChainingIntoCrossesOverAFullBoard) {
   ASSERT_TRUE(core.touchEnded());
   sched.runAll();
   std::vector<int> setOff(36, 0);
-  for (const Rec& r : host.all("bomb")) ++setOff[static_cast<size_t>(r.a)];
+  for (const Rec& r : host.all(Event::BombSetOff)) ++setOff[static_cast<size_t>(r.a)];
   for (int c = 0; c < 36; ++c) {
     EXPECT_EQ(setOff[static_cast<size_t>(c)], c == 1 ? 0 : 1) << "cell " << c;
-    EXPECT_EQ(host.count("exploded", c), 1) << "cell " << c;
+    EXPECT_EQ(host.count(Event::Exploded, c), 1) << "cell " << c;
   }
-  EXPECT_EQ(host.count("achievement", ACHIEVE_CHAIN_BOMB), 1);  // only the colour bomb caught bombs
+  EXPECT_EQ(host.count(Event::Achievement, ACHIEVE_CHAIN_BOMB), 1);  // only the colour bomb caught bombs
   // Every cross ends a branch and schedules its own refill; the first recycles everything.
-  EXPECT_EQ(host.count("refilled"), 34);
-  EXPECT_EQ(host.count("recycled"), 36);
+  EXPECT_EQ(host.count(Event::Refilled), 34);
+  EXPECT_EQ(host.count(Event::Recycled), 36);
   EXPECT_TRUE(boardIsWhole());
   for (const BlockObject& b : core.blocks) EXPECT_FALSE(b.isBoomed || b.isTriggered || b.isSpecial);
   // The colour bomb: t = 0 + 2, rate 50; each cross then counts only itself at that rate.
@@ -215,15 +215,15 @@ TEST_F(ChainTest, ARunBlockRecycledByTheRefillLeavesTheRun) {
   drag({11, 10, 9});  // touches stay live while the chain plays out
   ASSERT_EQ(runCells(), (std::vector<int>{11, 10, 9}));
   host.clear();
-  framesUntil("refilled");
+  framesUntil(Event::Refilled);
   // The block from cell 9 is a new block at the top now; the run keeps what is still its own.
   EXPECT_EQ(runCells(), (std::vector<int>{11, 10}));
   EXPECT_FALSE(exploded9.isSelected);
-  EXPECT_EQ(host.count("deselected"), 1);
+  EXPECT_EQ(host.count(Event::Deselected), 1);
   EXPECT_EQ(core.lastSelectBlock, &at(10));
   host.clear();
   ASSERT_TRUE(core.touchEnded());
-  EXPECT_EQ(host.count("exploded"), 2);
+  EXPECT_EQ(host.count(Event::Exploded), 2);
   EXPECT_EQ(core.score.realMyScoreGet(), 9 * 350 + 280);  // the bomb: t = 3 + 6; then the run of 2
 }
 
@@ -235,7 +235,7 @@ TEST_F(ChainTest, ARecycledBombsLateTaskIsDropped) {
   core.realBoom();
   host.clear();
   sched.runAll();
-  EXPECT_EQ(host.count("bomb"), 0);
+  EXPECT_EQ(host.count(Event::BombSetOff), 0);
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(BoardFallTest, ABombsFirstLandingIsReportedOnce) {
     bomb.setBoom();
     settle();
   }
-  const auto landed = host.all("landed");
+  const auto landed = host.all(Event::Landed);
   ASSERT_EQ(landed.size(), 2u);
   EXPECT_EQ(landed[0].b, 1);
   EXPECT_EQ(landed[1].b, 0);

@@ -26,8 +26,8 @@ class ManualSchedulerTest : public RulesTest {
     std::vector<std::string> out;
     for (const Rec& r : host.recs) {
       const std::string at = " @" + std::to_string(static_cast<int>(r.time * 100 + 0.5));
-      if (r.what == "bomb") out.push_back("bomb " + std::to_string(r.a) + at);
-      if (r.what == "refilled") out.push_back("refill" + at);
+      if (r.what == Event::BombSetOff) out.push_back("bomb " + std::to_string(r.a) + at);
+      if (r.what == Event::Refilled) out.push_back("refill" + at);
     }
     return out;
   }

@@ -51,7 +51,7 @@ TEST_F(RefillTest, WholeBottomRowExploded) {
     // One pitch above the former top picture of its column.
     EXPECT_FLOAT_EQ(fresh->pictureY, kTopCentre + 53.f);
   }
-  EXPECT_EQ(host.count("recycled"), 6);
+  EXPECT_EQ(host.count(Event::Recycled), 6);
   EXPECT_TRUE(core.isRefillDone());
   settle();
   EXPECT_TRUE(core.blockIsAllStop());
@@ -77,8 +77,8 @@ TEST_F(RefillTest, ARunOfFiveDropsOneSquareBombInItsLastColumn) {
   ASSERT_EQ(b.size(), 1u);
   EXPECT_EQ(b[0]->specialType, SPECIAL_SQUARE);
   EXPECT_EQ(b[0]->cellIndex, 34);
-  EXPECT_EQ(host.count("bombMade"), 1);
-  EXPECT_EQ(host.count("raised"), 1);
+  EXPECT_EQ(host.count(Event::BombMade), 1);
+  EXPECT_EQ(host.count(Event::BombsRaised), 1);
   EXPECT_EQ(core.special_block_index, -1);
 }
 
@@ -118,7 +118,7 @@ TEST_F(RefillTest, CrossBombItemMakesEveryEarnedBombACross) {
 TEST_F(RefillTest, ARunOfFourRefillsAtOnceWithoutABomb) {
   explodeRun({0, 1, 2, 3});
   EXPECT_TRUE(bombs().empty());
-  EXPECT_EQ(host.count("refilled"), 1);
+  EXPECT_EQ(host.count(Event::Refilled), 1);
   EXPECT_EQ(sched.pending(), 0u);
   EXPECT_TRUE(boardIsWhole());
 }
@@ -130,15 +130,15 @@ TEST_F(RefillTest, AutoBombTurnsTheLastBlockIntoTheBombOnTheSpot) {
   setNoMoveBoard();
   explodeRun({0, 1, 2, 3, 4, 5});
   // The bomb is the run's own last block and goes off in the next frame.
-  EXPECT_EQ(host.count("bombMade", 5), 1);
-  EXPECT_EQ(host.count("refilled"), 0);
+  EXPECT_EQ(host.count(Event::BombMade, 5), 1);
+  EXPECT_EQ(host.count(Event::Refilled), 0);
   sched.advance(1.0 / 60.0);
-  EXPECT_EQ(host.count("bomb", 5), 1);
-  for (int c : {11, 17, 23, 29, 35}) EXPECT_EQ(host.count("exploded", c), 1) << c;
+  EXPECT_EQ(host.count(Event::BombSetOff, 5), 1);
+  for (int c : {11, 17, 23, 29, 35}) EXPECT_EQ(host.count(Event::Exploded, c), 1) << c;
   sched.runAll();
-  EXPECT_EQ(host.count("refilled"), 1);
+  EXPECT_EQ(host.count(Event::Refilled), 1);
   EXPECT_TRUE(bombs().empty());  // the refill drops no bomb
-  EXPECT_EQ(host.count("bombMade"), 1);
+  EXPECT_EQ(host.count(Event::BombMade), 1);
   // The run score is not paid; the bomb pays t = 0 + 5 + 6 = 11 at rate 450.
   EXPECT_EQ(core.score.realMyScoreGet(), 11 * 450);
 }
@@ -149,7 +149,7 @@ TEST_F(RefillTest, AutoBombWithARunOfFourIsANormalRun) {
   newGame(items);
   setNoMoveBoard();
   explodeRun({0, 1, 2, 3});
-  EXPECT_EQ(host.count("bombMade"), 0);
+  EXPECT_EQ(host.count(Event::BombMade), 0);
   EXPECT_EQ(core.score.realMyScoreGet(), 720);
 }
 
@@ -166,7 +166,7 @@ TEST_F(RefillTest, MultiplierBlockAtTheThreshold) {
   EXPECT_EQ(core.brokenCount, 0);
   EXPECT_GE(core.multipleThreshold, 40);
   EXPECT_LE(core.multipleThreshold, 69);
-  const auto refills = host.all("refilled");
+  const auto refills = host.all(Event::Refilled);
   ASSERT_EQ(refills.size(), 1u);
   EXPECT_EQ(refills[0].a, 1);
 }

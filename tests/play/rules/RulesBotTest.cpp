@@ -17,7 +17,7 @@ TEST_F(RulesBotTest, FindsTheLongestRun) {
   // Both ends of the path are equally good; the search starts from the lowest cell.
   for (int i = 0; i < 7; ++i) EXPECT_EQ(cells[i], path[i]);
   EXPECT_TRUE(bot.playRun(cells, 7));
-  EXPECT_EQ(host.count("exploded"), 7);
+  EXPECT_EQ(host.count(Event::Exploded), 7);
 }
 
 TEST_F(RulesBotTest, NoRunOnABoardWithoutMoves) {
@@ -60,8 +60,8 @@ TEST_F(RulesBotTest, WholeTurnsKeepTheBoardSound) {
     lastScore = score;
   }
   EXPECT_GT(turns, 250);
-  EXPECT_GT(host.count("bombMade"), 0);
-  EXPECT_GT(host.count("bomb"), 0);
+  EXPECT_GT(host.count(Event::BombMade), 0);
+  EXPECT_GT(host.count(Event::BombSetOff), 0);
 }
 
 TEST_F(RulesBotTest, TheSameSeedPlaysTheSameGame) {

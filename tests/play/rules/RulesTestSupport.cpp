@@ -5,12 +5,37 @@
 
 namespace bz::rules::test {
 
+const char* eventName(Event e) {
+  switch (e) {
+    case Event::Sound: return "sound";
+    case Event::Achievement: return "achievement";
+    case Event::ScorePopup: return "popup";
+    case Event::MultiplierLevel: return "level";
+    case Event::MultiplierLabel: return "label";
+    case Event::BackCell: return "backcell";
+    case Event::Exploded: return "exploded";
+    case Event::BombSetOff: return "bomb";
+    case Event::Blast: return "blast";
+    case Event::BombMade: return "bombMade";
+    case Event::Recycled: return "recycled";
+    case Event::BombsRaised: return "raised";
+    case Event::Landed: return "landed";
+    case Event::Selected: return "selected";
+    case Event::Deselected: return "deselected";
+    case Event::Refilled: return "refilled";
+    case Event::NoMove: return "nomove";
+  }
+  return "?";
+}
+
+std::ostream& operator<<(std::ostream& out, Event e) { return out << eventName(e); }
+
 bool RecordingHost::acceptsTouchCell(int cell) {
   return activeCells.empty() ||
          std::find(activeCells.begin(), activeCells.end(), cell) != activeCells.end();
 }
 
-Rec RecordingHost::make(const char* what, int a, int b, int c) const {
+Rec RecordingHost::make(Event what, int a, int b, int c) const {
   Rec r;
   r.what = what;
   r.a = a;
@@ -20,7 +45,7 @@ Rec RecordingHost::make(const char* what, int a, int b, int c) const {
   return r;
 }
 
-std::vector<Rec> RecordingHost::all(const std::string& what) const {
+std::vector<Rec> RecordingHost::all(Event what) const {
   std::vector<Rec> out;
   for (const Rec& r : recs) {
     if (r.what == what) out.push_back(r);
@@ -28,7 +53,7 @@ std::vector<Rec> RecordingHost::all(const std::string& what) const {
   return out;
 }
 
-int RecordingHost::count(const std::string& what, int a) const {
+int RecordingHost::count(Event what, int a) const {
   int n = 0;
   for (const Rec& r : recs) n += r.what == what && r.a == a;
   return n;

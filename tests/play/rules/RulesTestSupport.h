@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,32 @@
 
 namespace bz::rules::test {
 
+// What the rules told the host: one kind per RulesHost call.
+enum class Event {
+  Sound,
+  Achievement,
+  ScorePopup,
+  MultiplierLevel,
+  MultiplierLabel,
+  BackCell,
+  Exploded,
+  BombSetOff,
+  Blast,
+  BombMade,
+  Recycled,
+  BombsRaised,
+  Landed,
+  Selected,
+  Deselected,
+  Refilled,
+  NoMove,
+};
+// The kind's name, for failure messages.
+const char* eventName(Event e);
+std::ostream& operator<<(std::ostream& out, Event e);
+
 struct Rec {
-  std::string what;
+  Event what = Event::Sound;
   int a = 0;  // cell, id, level or score, by kind
   int b = 0;
   int c = 0;
@@ -31,43 +56,43 @@ class RecordingHost : public RulesHost {
   bool allowRelease = true;
   std::vector<int> activeCells;  // empty: every cell accepted
 
-  void playRulesSound(int id) override { add("sound", id); }
-  void grantAchievement(int id) override { add("achievement", id); }
+  void playRulesSound(int id) override { add(Event::Sound, id); }
+  void grantAchievement(int id) override { add(Event::Achievement, id); }
   void scorePopup(PopupKind kind, BoardPoint at, int score, int count) override {
-    Rec r = make("popup", static_cast<int>(kind), score, count);
+    Rec r = make(Event::ScorePopup, static_cast<int>(kind), score, count);
     r.at = at;
     recs.push_back(r);
   }
-  void multiplierLevelChanged(int m) override { add("level", m); }
-  void multiplierLabelChanged(BlockObject& b, int n) override { add("label", b.cellIndex, n); }
-  void backCellColour(int cell) override { add("backcell", cell); }
-  void blockExploded(BlockObject& b) override { add("exploded", b.cellIndex); }
-  void bombSetOff(BlockObject& b) override { add("bomb", b.cellIndex, b.specialType); }
+  void multiplierLevelChanged(int m) override { add(Event::MultiplierLevel, m); }
+  void multiplierLabelChanged(BlockObject& b, int n) override { add(Event::MultiplierLabel, b.cellIndex, n); }
+  void backCellColour(int cell) override { add(Event::BackCell, cell); }
+  void blockExploded(BlockObject& b) override { add(Event::Exploded, b.cellIndex); }
+  void bombSetOff(BlockObject& b) override { add(Event::BombSetOff, b.cellIndex, b.specialType); }
   void blastEffect(int cell, int type, float delay, bool frozen) override {
-    Rec r = make("blast", cell, type, frozen);
+    Rec r = make(Event::Blast, cell, type, frozen);
     r.delay = delay;
     recs.push_back(r);
   }
-  void bombMade(BlockObject& b) override { add("bombMade", b.cellIndex, b.specialType); }
-  void blockRecycled(BlockObject& b) override { add("recycled", b.cellIndex); }
-  void bombsRaised() override { add("raised"); }
-  void blockLanded(BlockObject& b, bool first) override { add("landed", b.cellIndex, first); }
-  void blockSelected(BlockObject& b) override { add("selected", b.cellIndex); }
-  void blockDeselected(BlockObject& b) override { add("deselected", b.cellIndex); }
-  void refilled(bool multiplier) override { add("refilled", multiplier); }
-  void noMoveLeft() override { add("nomove"); }
+  void bombMade(BlockObject& b) override { add(Event::BombMade, b.cellIndex, b.specialType); }
+  void blockRecycled(BlockObject& b) override { add(Event::Recycled, b.cellIndex); }
+  void bombsRaised() override { add(Event::BombsRaised); }
+  void blockLanded(BlockObject& b, bool first) override { add(Event::Landed, b.cellIndex, first); }
+  void blockSelected(BlockObject& b) override { add(Event::Selected, b.cellIndex); }
+  void blockDeselected(BlockObject& b) override { add(Event::Deselected, b.cellIndex); }
+  void refilled(bool multiplier) override { add(Event::Refilled, multiplier); }
+  void noMoveLeft() override { add(Event::NoMove); }
   bool acceptsTouchCell(int cell) override;
   bool tutorialAllowsRelease(int) override { return allowRelease; }
 
   // Records of one kind, optionally with a given first value.
-  std::vector<Rec> all(const std::string& what) const;
-  int count(const std::string& what) const { return static_cast<int>(all(what).size()); }
-  int count(const std::string& what, int a) const;
+  std::vector<Rec> all(Event what) const;
+  int count(Event what) const { return static_cast<int>(all(what).size()); }
+  int count(Event what, int a) const;
   void clear() { recs.clear(); }
 
  private:
-  Rec make(const char* what, int a = 0, int b = 0, int c = 0) const;
-  void add(const char* what, int a = 0, int b = 0, int c = 0) {
+  Rec make(Event what, int a = 0, int b = 0, int c = 0) const;
+  void add(Event what, int a = 0, int b = 0, int c = 0) {
     recs.push_back(make(what, a, b, c));
   }
 };

@@ -58,7 +58,7 @@ class ScoringTest : public RulesTest {
   int score() { return core.score.realMyScoreGet(); }
   std::vector<Rec> popups(PopupKind kind) const {
     std::vector<Rec> out;
-    for (const Rec& r : host.all("popup")) {
+    for (const Rec& r : host.all(Event::ScorePopup)) {
       if (r.a == static_cast<int>(kind)) out.push_back(r);
     }
     return out;
@@ -145,8 +145,8 @@ TEST_F(ScoringTest, AMultiplierBlockRaisesTheLevelForTheRestOfTheGame) {
   releaseRun({0, 1});
   EXPECT_EQ(score(), 560);  // computed before the explosion raised the level
   EXPECT_EQ(core.multipleLevel, 2);
-  EXPECT_EQ(host.count("sound", RulesSound::Multi), 1);
-  EXPECT_EQ(host.count("level", 2), 1);
+  EXPECT_EQ(host.count(Event::Sound, RulesSound::Multi), 1);
+  EXPECT_EQ(host.count(Event::MultiplierLevel, 2), 1);
   EXPECT_EQ(other.multipleLabel, 4);  // the other multiplier block now shows x4
   settle();
   setNoMoveBoard();
@@ -183,7 +183,7 @@ TEST_F(ScoringTest, FinaleSetsOffBombsHighestFirstEachAsAFreshTurn) {
   layBomb(0, 1);
   layBomb(35, 1);
   EXPECT_TRUE(core.lastBoom());
-  EXPECT_EQ(host.all("bomb").at(0).a, 35);
+  EXPECT_EQ(host.all(Event::BombSetOff).at(0).a, 35);
   sched.runAll();
   EXPECT_TRUE(core.isFinaleStep());
   // Corner square: itself and 3 neighbours, t = 4, rate 100.
@@ -192,7 +192,7 @@ TEST_F(ScoringTest, FinaleSetsOffBombsHighestFirstEachAsAFreshTurn) {
   settle();
   EXPECT_TRUE(core.lastBoom());
   sched.runAll();
-  EXPECT_EQ(host.all("bomb").at(1).a, 0);
+  EXPECT_EQ(host.all(Event::BombSetOff).at(1).a, 0);
   EXPECT_EQ(popups(PopupKind::Bomb).at(1).b, 400);
   settle();
   EXPECT_FALSE(core.lastBoom());
@@ -258,8 +258,8 @@ TEST_F(ScoringTest, FinaleMultipliersPopHighestFirst) {
   EXPECT_EQ(core.multipleLevel, 1);
   EXPECT_EQ(at(5).multipleLabel, 3);
   // The other label follows the level; the popped one is left to the caller to float away.
-  EXPECT_EQ(host.count("label", 5), 1);
-  EXPECT_EQ(host.count("label", 20), 0);
+  EXPECT_EQ(host.count(Event::MultiplierLabel, 5), 1);
+  EXPECT_EQ(host.count(Event::MultiplierLabel, 20), 0);
   EXPECT_FALSE(at(20).isMultiple);
   EXPECT_EQ(core.lastMultiBoom(), &at(5));
   EXPECT_EQ(core.lastMultiBoom(), nullptr);

@@ -27,7 +27,7 @@ TEST_F(SelectionTest, FingerDownStartsARunWithTheMelodysFirstNote) {
   EXPECT_EQ(core.lastSelectBlock, &at(14));
   EXPECT_TRUE(at(14).isSelected);
   EXPECT_EQ(runCells(), std::vector<int>{14});
-  EXPECT_EQ(host.all("sound").at(0).a, RulesSound::blockNote(note));
+  EXPECT_EQ(host.all(Event::Sound).at(0).a, RulesSound::blockNote(note));
 }
 
 TEST_F(SelectionTest, FingerDownOnAMovingBlockIsRefused) {
@@ -43,7 +43,7 @@ TEST_F(SelectionTest, AMoveWithoutAnyRunYetStartsOneSilently) {
   EXPECT_EQ(runCells(), std::vector<int>{14});
   EXPECT_EQ(core.lastSelectBlock, &at(14));
   EXPECT_EQ(core.selectKind, at(14).kind);
-  EXPECT_EQ(host.count("sound"), 0);
+  EXPECT_EQ(host.count(Event::Sound), 0);
 }
 
 TEST_F(SelectionTest, ALandingBlockCanBeTouchedAndStopsItsSquash) {
@@ -108,7 +108,7 @@ TEST_F(SelectionTest, ABlockHoldingItsFallPauseNeverJoinsTheRun) {
   at(15).holdFrame = true;  // the pause frame, picture still on its cell
   EXPECT_FALSE(core.touchBegan(BlockManager::getBlockPos(15)));
   EXPECT_TRUE(core.selectedList.empty());
-  EXPECT_EQ(host.count("sound"), 0);
+  EXPECT_EQ(host.count(Event::Sound), 0);
 
   ASSERT_EQ(core.lastSelectBlock, nullptr);
   core.prevTouchPoint = BlockManager::getBlockPos(15);
@@ -120,7 +120,7 @@ TEST_F(SelectionTest, ABlockHoldingItsFallPauseNeverJoinsTheRun) {
   EXPECT_EQ(runCells(), std::vector<int>{14});
   EXPECT_EQ(core.lastSelectBlock, &at(14));
   EXPECT_FALSE(at(15).isSelected);
-  EXPECT_EQ(host.count("sound"), 1);  // the first note only: a refused block plays none
+  EXPECT_EQ(host.count(Event::Sound), 1);  // the first note only: a refused block plays none
 
   // Once its pause is over the block joins like any other, once.
   at(15).holdFrame = false;
@@ -150,7 +150,7 @@ TEST_F(SelectionTest, NotesFollowTheRunLength) {
   core.touchMoved(BlockManager::getBlockPos(10));
   core.touchMoved(BlockManager::getBlockPos(9));
   std::vector<int> notes;
-  for (const Rec& r : host.all("sound")) notes.push_back(r.a - RulesSound::blockNote(0));
+  for (const Rec& r : host.all(Event::Sound)) notes.push_back(r.a - RulesSound::blockNote(0));
   EXPECT_EQ(notes, (std::vector<int>{1, 2, 2, 1, 1, 9, 10, 11}));
 }
 
@@ -158,8 +158,8 @@ TEST_F(SelectionTest, ReleasingOneBlockExplodesNothing) {
   drag({14});
   host.clear();
   EXPECT_FALSE(core.touchEnded());
-  EXPECT_EQ(host.count("sound"), 0);
-  EXPECT_EQ(host.count("exploded"), 0);
+  EXPECT_EQ(host.count(Event::Sound), 0);
+  EXPECT_EQ(host.count(Event::Exploded), 0);
   EXPECT_EQ(core.explodedRunCount(), 0);
   EXPECT_TRUE(core.selectedList.empty());
   EXPECT_FALSE(at(14).isSelected);
@@ -170,13 +170,13 @@ TEST_F(SelectionTest, ReleaseExplodesScoresAndClears) {
   drag({0, 1, 2});
   host.clear();
   EXPECT_TRUE(core.touchEnded());
-  EXPECT_EQ(host.count("sound", RulesSound::ExpMini), 1);
-  EXPECT_EQ(host.count("exploded"), 3);
+  EXPECT_EQ(host.count(Event::Sound, RulesSound::ExpMini), 1);
+  EXPECT_EQ(host.count(Event::Exploded), 3);
   EXPECT_EQ(core.explodedRunCount(), 1);
   EXPECT_EQ(core.runEndCell, 2);
   EXPECT_EQ(core.score.realMyScoreGet(), 480);
   EXPECT_TRUE(core.selectedList.empty());
-  EXPECT_EQ(host.count("refilled"), 1);  // no bomb: the refill follows at once
+  EXPECT_EQ(host.count(Event::Refilled), 1);  // no bomb: the refill follows at once
   EXPECT_EQ(sched.pending(), 0u);
 }
 
@@ -197,7 +197,7 @@ TEST_F(SelectionTest, ExplosionSoundsByLength) {
     ASSERT_EQ(static_cast<int>(core.selectedList.size()), k.length);
     host.clear();
     core.touchEnded();
-    EXPECT_EQ(host.count("sound", k.sound), 1) << "length " << k.length;
+    EXPECT_EQ(host.count(Event::Sound, k.sound), 1) << "length " << k.length;
     sched.runAll();
     settle();
   }
@@ -208,8 +208,8 @@ TEST_F(SelectionTest, LongRunsGrantTheirAchievement) {
   setBoard(all);
   drag({0, 1, 2, 3, 4, 5, 11, 10});
   core.touchEnded();
-  EXPECT_EQ(host.count("achievement", 11), 1);
-  EXPECT_EQ(host.count("achievement"), 1);
+  EXPECT_EQ(host.count(Event::Achievement, 11), 1);
+  EXPECT_EQ(host.count(Event::Achievement), 1);
   sched.runAll();
   settle();
   setBoard(all);
@@ -217,7 +217,7 @@ TEST_F(SelectionTest, LongRunsGrantTheirAchievement) {
   drag({0, 1, 2, 3, 4, 5, 11, 10, 9, 8, 7, 6, 12, 13, 14, 15, 16, 17, 23, 22});
   ASSERT_EQ(core.selectedList.size(), 20u);
   core.touchEnded();
-  EXPECT_EQ(host.count("achievement", 21), 1);
+  EXPECT_EQ(host.count(Event::Achievement, 21), 1);
 }
 
 TEST_F(SelectionTest, TimeOverCutsARunOffWithoutItsAchievement) {
@@ -227,9 +227,9 @@ TEST_F(SelectionTest, TimeOverCutsARunOffWithoutItsAchievement) {
   ASSERT_EQ(core.selectedList.size(), 8u);
   host.clear();
   EXPECT_TRUE(core.cutRunAtTimeOver());
-  EXPECT_EQ(host.count("achievement"), 0);
-  EXPECT_EQ(host.count("sound", RulesSound::ExpMax), 1);
-  EXPECT_EQ(host.count("exploded"), 8);
+  EXPECT_EQ(host.count(Event::Achievement), 0);
+  EXPECT_EQ(host.count(Event::Sound, RulesSound::ExpMax), 1);
+  EXPECT_EQ(host.count(Event::Exploded), 8);
   EXPECT_EQ(core.explodedRunCount(), 1);
   EXPECT_EQ(core.score.realMyScoreGet(), 8 * 350);
   EXPECT_TRUE(core.selectedList.empty());
@@ -239,7 +239,7 @@ TEST_F(SelectionTest, TimeOverCutsARunOffWithoutItsAchievement) {
   drag({14});
   host.clear();
   EXPECT_FALSE(core.cutRunAtTimeOver());
-  EXPECT_EQ(host.count("exploded"), 0);
+  EXPECT_EQ(host.count(Event::Exploded), 0);
   EXPECT_FALSE(at(14).isSelected);
 }
 
@@ -251,9 +251,9 @@ TEST_F(SelectionTest, TimeOverWithTheAutoBombItemStillMakesTheBomb) {
   lay({0, 1, 2, 3, 4});
   drag({0, 1, 2, 3, 4});
   ASSERT_TRUE(core.cutRunAtTimeOver());
-  EXPECT_EQ(host.count("bombMade", 4), 1);
+  EXPECT_EQ(host.count(Event::BombMade, 4), 1);
   sched.runAll();
-  EXPECT_EQ(host.count("bomb", 4), 1);
+  EXPECT_EQ(host.count(Event::BombSetOff, 4), 1);
   EXPECT_EQ(core.score.realMyScoreGet(), 9 * 350);  // t = 5 + the 4 cells around cell 4
 }
 
@@ -271,7 +271,7 @@ TEST_F(SelectionTest, TutorialCanCancelARelease) {
   drag({0, 1, 2, 3});
   host.clear();
   EXPECT_FALSE(core.touchEnded());
-  EXPECT_EQ(host.count("exploded"), 0);
+  EXPECT_EQ(host.count(Event::Exploded), 0);
   EXPECT_EQ(core.score.realMyScoreGet(), 0);
   for (int c : {0, 1, 2, 3}) EXPECT_FALSE(at(c).isSelected || at(c).isBoomed);
 }
