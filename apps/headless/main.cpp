@@ -20,6 +20,7 @@
 #include "apps/headless/HeadlessScript.h"
 #include "apps/headless/OnlineBot.h"
 #include "engine/director/Director.h"
+#include "engine/render/TextureCache.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Settings.h"
 #include "src/app/GraphicInfo.h"
@@ -167,6 +168,8 @@ int main(int argc, char** argv) {
     bz::HeadlessFixture fx(fo);
     appGraphicInfoSet(fo.frameSize, fo.designSize);
     bz::Audio::shared().setBackend(nullptr);
+    // The recording renderer reads no pixels: pictures are read for their sizes alone.
+    bz::TextureCache::shared().setSizesOnly(true);
 
     RunnerSetup setup;
     setup.dataDir = dataDir;
