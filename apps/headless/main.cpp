@@ -21,6 +21,7 @@
 #include "apps/headless/OnlineBot.h"
 #include "engine/director/Director.h"
 #include "engine/render/TextureCache.h"
+#include "engine/services/FileUtils.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Settings.h"
 #include "src/app/GraphicInfo.h"
@@ -157,6 +158,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     dataDir = madeDir = buf.data();
+    // Removed at exit: what is written there need not reach the disk.
+    bz::FileUtils::setDurableWrites(false);
   }
 
   int result = 0;
