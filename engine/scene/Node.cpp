@@ -18,7 +18,12 @@ uint64_t nextArrival() {
   return ++arrival;
 }
 
-uint8_t mul8(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+// Most nodes are opaque under opaque parents: 255 is the identity, so skip the arithmetic.
+uint8_t mul8(uint8_t a, uint8_t b) {
+  if (b == 255) return a;
+  if (a == 255) return b;
+  return static_cast<uint8_t>((a * b + 127) / 255);
+}
 
 Color3B mulColor(Color3B a, Color3B b) { return {mul8(a.r, b.r), mul8(a.g, b.g), mul8(a.b, b.b)}; }
 
@@ -459,6 +464,10 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, uin
 }
 
 void Node::visitChildrenAndSelf(Renderer& renderer, const AffineTransform& world) {
+  if (children_.empty()) {  // most nodes drawn are leaves: no walk to guard
+    draw(renderer, world);
+    return;
+  }
   sortChildrenIfNeeded();
   uint8_t passOpacity = cascadeOpacity_ ? displayedOpacity_ : 255;
   Color3B passColor = cascadeColor_ ? displayedColor_ : Color3B::white();
