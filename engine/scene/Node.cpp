@@ -222,6 +222,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 void Node::insertChild(Node* child, int zOrder) {
   child->zOrder_ = zOrder;
   child->orderOfArrival_ = nextArrival();
+  shownStale_ = true;
   if (walking_) {
     // Appending keeps the indices of a running walk valid; the order is restored when it ends.
     children_.push_back(child);
@@ -251,6 +252,7 @@ void Node::detachChild(size_t index, bool cleanup) {
   child->parent_ = nullptr;
   children_[index] = nullptr;
   hasNullSlots_ = true;
+  shownStale_ = true;
   removedDuringWalk_.push_back(child);
   endWalk();
 }
@@ -276,6 +278,7 @@ void Node::reorderChild(Node* child, int zOrder) {
   child->zOrder_ = zOrder;
   child->orderOfArrival_ = nextArrival();
   childrenSortDirty_ = true;
+  shownStale_ = true;
   sortChildrenIfNeeded();
 }
 
@@ -284,6 +287,14 @@ void Node::sortChildrenIfNeeded() {
   // Keys are unique (arrival), so the result does not depend on the sort's stability.
   std::sort(children_.begin(), children_.end(), drawsBefore);
   childrenSortDirty_ = false;
+}
+
+void Node::collectShownChildren() {
+  shownChildren_.clear();  // keeps its capacity: showing a picture does not allocate
+  for (Node* child : children_) {
+    if (child && child->visible_) shownChildren_.push_back(child);
+  }
+  shownStale_ = false;
 }
 
 void Node::endWalk() {
@@ -469,21 +480,25 @@ void Node::visitChildrenAndSelf(Renderer& renderer, const AffineTransform& world
     return;
   }
   sortChildrenIfNeeded();
+  if (shownStale_ && !walking_) collectShownChildren();
+  // Re-entered in the middle of its own walk with the list out of date (never in a plain tree):
+  // every child, as the list stands.
+  const std::vector<Node*>& list = shownStale_ ? children_ : shownChildren_;
   uint8_t passOpacity = cascadeOpacity_ ? displayedOpacity_ : 255;
   Color3B passColor = cascadeColor_ ? displayedColor_ : Color3B::white();
   beginWalk();
-  size_t i = 0, n = children_.size();
+  // A child removed or hidden by a draw during this walk is still listed: check it each time.
+  auto drawn = [this](const Node* child) { return child && child->parent_ == this && child->visible_ && !culled(*child); };
+  size_t i = 0, n = list.size();
   for (; i < n; ++i) {
-    Node* child = children_[i];
-    if (!child) continue;
-    if (child->zOrder_ >= 0) break;
-    if (!child->visible_ || culled(*child)) continue;  // hidden: not even a call
-    child->visit(renderer, world, passOpacity, passColor);
+    Node* child = list[i];
+    if (child && child->parent_ == this && child->zOrder_ >= 0) break;
+    if (drawn(child)) child->visit(renderer, world, passOpacity, passColor);
   }
   draw(renderer, world);
   for (; i < n; ++i) {
-    Node* child = children_[i];
-    if (child && child->visible_ && !culled(*child)) child->visit(renderer, world, passOpacity, passColor);
+    Node* child = list[i];
+    if (drawn(child)) child->visit(renderer, world, passOpacity, passColor);
   }
   endWalk();
 }

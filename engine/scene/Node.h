@@ -94,7 +94,10 @@ class Node : public Ref {
   Color3B computeDisplayedColor() const;
 
   // --- Tree ------------------------------------------------------------------------------------
-  void setVisible(bool visible) { visible_ = visible; }
+  void setVisible(bool visible) {
+    if (visible != visible_ && parent_) parent_->shownStale_ = true;
+    visible_ = visible;
+  }
   bool isVisible() const { return visible_; }
   void setTag(int tag) { tag_ = tag; }
   int getTag() const { return tag_; }
@@ -217,6 +220,7 @@ class Node : public Ref {
   void insertChild(Node* child, int zOrder);
   void detachChild(size_t index, bool cleanup);
   void sortChildrenIfNeeded();
+  void collectShownChildren();
   void beginWalk() { ++walking_; }
   void endWalk();
   void markTransformDirty() { transformDirty_ = true; }
@@ -252,6 +256,10 @@ class Node : public Ref {
   int walking_ = 0;
   bool childrenSortDirty_ = false;
   bool hasNullSlots_ = false;
+  // The children the walk draws: the shown ones, in drawing order. Rebuilt when a child is added,
+  // removed, reordered, shown or hidden, so a cell's hidden effect pictures cost a frame nothing.
+  std::vector<Node*> shownChildren_;
+  bool shownStale_ = true;
   bool cullsChildren_ = false;
   Rect childCullRect_;
 
