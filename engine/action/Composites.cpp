@@ -61,6 +61,7 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) { retu
 Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions)
     : ActionInterval(sumDurations(actions)), actions_(retainAll(actions)) {
   double start = 0;
+  starts_.reserve(actions_.size());  // one allocation, not one per doubling
   for (FiniteTimeAction* a : actions_) {
     starts_.push_back(start);
     start += a->getDuration();

@@ -470,7 +470,8 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, uin
   if (!visible_) return;
   displayedOpacity_ = mul8(opacity_, parentOpacity);
   displayedColor_ = mulColor(color_, parentColor);
-  worldTransform_ = parentTransform * nodeToParentTransform();
+  // Most nodes did not move since the last frame: their cached transform, no call.
+  worldTransform_ = parentTransform * (transformDirty_ ? nodeToParentTransform() : localTransform_);
   visitChildrenAndSelf(renderer, worldTransform_);
 }
 
@@ -488,7 +489,9 @@ void Node::visitChildrenAndSelf(Renderer& renderer, const AffineTransform& world
   Color3B passColor = cascadeColor_ ? displayedColor_ : Color3B::white();
   beginWalk();
   // A child removed or hidden by a draw during this walk is still listed: check it each time.
-  auto drawn = [this](const Node* child) { return child && child->parent_ == this && child->visible_ && !culled(*child); };
+  auto drawn = [this](const Node* child) {
+    return child && child->parent_ == this && child->visible_ && (!cullsChildren_ || !culled(*child));
+  };
   size_t i = 0, n = list.size();
   for (; i < n; ++i) {
     Node* child = list[i];
