@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
@@ -58,6 +59,9 @@ Node::~Node() {
 // --- Transform -----------------------------------------------------------------------------------
 
 void Node::setPosition(Vec2 position) {
+  // Pictures are placed every frame where they already are: keep the cached transform then. Bit
+  // for bit, so that even a zero's sign change reaches the transform.
+  if (std::memcmp(&position, &position_, sizeof position) == 0) return;
   position_ = position;
   markTransformDirty();
 }
@@ -297,8 +301,7 @@ void Node::collectShownChildren() {
   shownStale_ = false;
 }
 
-void Node::endWalk() {
-  if (--walking_ > 0) return;
+void Node::finishWalk() {
   if (hasNullSlots_) {
     children_.erase(std::remove(children_.begin(), children_.end(), nullptr), children_.end());
     hasNullSlots_ = false;

@@ -222,7 +222,11 @@ class Node : public Ref {
   void sortChildrenIfNeeded();
   void collectShownChildren();
   void beginWalk() { ++walking_; }
-  void endWalk();
+  // The outermost walk's end tidies up after what happened during it (most walks change nothing).
+  void endWalk() {
+    if (--walking_ == 0 && (hasNullSlots_ || childrenSortDirty_ || !removedDuringWalk_.empty())) finishWalk();
+  }
+  void finishWalk();
   void markTransformDirty() { transformDirty_ = true; }
   bool culled(const Node& child) const;
 
