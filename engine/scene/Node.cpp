@@ -295,8 +295,11 @@ void Node::sortChildrenIfNeeded() {
 
 void Node::collectShownChildren() {
   shownChildren_.clear();  // keeps its capacity: showing a picture does not allocate
-  for (Node* child : children_) {
-    if (child && child->visible_) shownChildren_.push_back(child);
+  allShown_ = std::all_of(children_.begin(), children_.end(), [](const Node* c) { return c && c->visible_; });
+  if (!allShown_) {
+    for (Node* child : children_) {
+      if (child && child->visible_) shownChildren_.push_back(child);
+    }
   }
   shownStale_ = false;
 }
@@ -487,7 +490,7 @@ void Node::visitChildrenAndSelf(Renderer& renderer, const AffineTransform& world
   if (shownStale_ && !walking_) collectShownChildren();
   // Re-entered in the middle of its own walk with the list out of date (never in a plain tree):
   // every child, as the list stands.
-  const std::vector<Node*>& list = shownStale_ ? children_ : shownChildren_;
+  const std::vector<Node*>& list = shownStale_ || allShown_ ? children_ : shownChildren_;
   uint8_t passOpacity = cascadeOpacity_ ? displayedOpacity_ : 255;
   Color3B passColor = cascadeColor_ ? displayedColor_ : Color3B::white();
   beginWalk();

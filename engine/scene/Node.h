@@ -262,8 +262,10 @@ class Node : public Ref {
   bool hasNullSlots_ = false;
   // The children the walk draws: the shown ones, in drawing order. Rebuilt when a child is added,
   // removed, reordered, shown or hidden, so a cell's hidden effect pictures cost a frame nothing.
+  // Left empty while every child is shown (most nodes of a new scene): the walk takes children_.
   std::vector<Node*> shownChildren_;
   bool shownStale_ = true;
+  bool allShown_ = false;
   bool cullsChildren_ = false;
   Rect childCullRect_;
 
