@@ -20,6 +20,8 @@
 #include "apps/headless/HeadlessScript.h"
 #include "apps/headless/OnlineBot.h"
 #include "engine/director/Director.h"
+#include "engine/render/TextureCache.h"
+#include "engine/services/FileUtils.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Settings.h"
 #include "src/app/core/GraphicInfo.h"
@@ -156,6 +158,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     dataDir = madeDir = buf.data();
+    // Removed at exit: what is written there need not reach the disk.
+    bz::FileUtils::setDurableWrites(false);
   }
 
   int result = 0;
@@ -167,6 +171,8 @@ int main(int argc, char** argv) {
     bz::HeadlessFixture fx(fo);
     appGraphicInfoSet(fo.frameSize, fo.designSize);
     bz::Audio::shared().setBackend(nullptr);
+    // The recording renderer reads no pixels: pictures are read for their sizes alone.
+    bz::TextureCache::shared().setSizesOnly(true);
 
     RunnerSetup setup;
     setup.dataDir = dataDir;

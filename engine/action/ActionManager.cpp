@@ -63,6 +63,7 @@ void ActionManager::removeAt(Entry* entry, size_t index) {
   if (!action) return;
   if (updating_) {
     entry->actions[index] = nullptr;
+    sweepDue_ = true;
     action->stop();
     pendingRelease_.push_back(action);
   } else {
@@ -99,6 +100,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
   // Detach first: actions started from here on (even by a stop below) get a fresh entry.
   target->actionEntry_ = nullptr;
   entry->dead = true;
+  sweepDue_ = true;
   std::vector<Action*> taken;
   taken.swap(entry->actions);
   if (updating_) entry->actions.assign(taken.size(), nullptr);  // keep the indices of the running step
@@ -125,6 +127,7 @@ void ActionManager::noteDead() {
   // Dead entries wait for the next frame's sweep unless they are the larger part: a scene's
   // teardown stops the actions of many nodes one by one, and sweeping the list for each would
   // cost the square of their number.
+  sweepDue_ = true;
   if (++deadEntries_ * 2 > entries_.size() && !sweepHeld_) compact();
 }
 
@@ -182,7 +185,7 @@ void ActionManager::update(float dt) {
     action->release();
   }
   startedDuringUpdate_.clear();
-  compact();
+  if (sweepDue_) compact();  // most frames stop nothing: no need to touch every entry
 }
 
 void ActionManager::compact() {
@@ -201,6 +204,7 @@ void ActionManager::compact() {
   }
   entries_.resize(kept);
   deadEntries_ = 0;
+  sweepDue_ = false;
   if (!pendingRelease_.empty()) {
     // Swapped with a member so that both keep their capacity from frame to frame.
     releasing_.swap(pendingRelease_);

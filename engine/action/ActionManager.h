@@ -51,6 +51,7 @@ class ActionManager {
   std::vector<Entry*> entries_;
   bool updating_ = false;
   size_t deadEntries_ = 0;  // entries marked dead since the last sweep
+  bool sweepDue_ = false;   // something for compact() to drop since the last sweep
   bool sweepHeld_ = false;
   std::vector<Action*> pendingRelease_;  // stopped during update; released when it ends
   std::vector<Action*> releasing_;

@@ -2,19 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace bz {
 namespace {
 
-std::vector<FiniteTimeAction*> retainAll(const std::vector<FiniteTimeAction*>& in) {
-  std::vector<FiniteTimeAction*> out;
-  out.reserve(in.size());
-  for (FiniteTimeAction* a : in) {
-    if (!a) continue;
-    a->retain();
-    out.push_back(a);
-  }
-  return out;
+// The list itself becomes the composite's, nullptr entries dropped: no second vector per action.
+std::vector<FiniteTimeAction*> retainAll(std::vector<FiniteTimeAction*> list) {
+  list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+  for (FiniteTimeAction* a : list) a->retain();
+  return list;
 }
 
 std::vector<FiniteTimeAction*> cloneAll(const std::vector<FiniteTimeAction*>& in) {
@@ -53,14 +50,15 @@ double into(double seconds, double start) {
 // --- Sequence ------------------------------------------------------------------------------------
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-  return create(std::vector<FiniteTimeAction*>(actions));
+  return autoreleased(new Sequence(std::vector<FiniteTimeAction*>(actions)));
 }
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) { return autoreleased(new Sequence(actions)); }
 
-Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions)
-    : ActionInterval(sumDurations(actions)), actions_(retainAll(actions)) {
+Sequence::Sequence(std::vector<FiniteTimeAction*> actions)
+    : ActionInterval(sumDurations(actions)), actions_(retainAll(std::move(actions))) {
   double start = 0;
+  starts_.reserve(actions_.size());  // one allocation, not one per doubling
   for (FiniteTimeAction* a : actions_) {
     starts_.push_back(start);
     start += a->getDuration();
@@ -71,7 +69,7 @@ Sequence::~Sequence() {
   for (FiniteTimeAction* a : actions_) a->release();
 }
 
-Sequence* Sequence::clone() const { return create(cloneAll(actions_)); }
+Sequence* Sequence::clone() const { return autoreleased(new Sequence(cloneAll(actions_))); }
 
 void Sequence::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
@@ -113,19 +111,19 @@ void Sequence::progressTo(double seconds) {
 // --- Spawn ---------------------------------------------------------------------------------------
 
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
-  return create(std::vector<FiniteTimeAction*>(actions));
+  return autoreleased(new Spawn(std::vector<FiniteTimeAction*>(actions)));
 }
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return autoreleased(new Spawn(actions)); }
 
-Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions)
-    : ActionInterval(maxDuration(actions)), actions_(retainAll(actions)), finished_(actions_.size(), false) {}
+Spawn::Spawn(std::vector<FiniteTimeAction*> actions)
+    : ActionInterval(maxDuration(actions)), actions_(retainAll(std::move(actions))), finished_(actions_.size(), false) {}
 
 Spawn::~Spawn() {
   for (FiniteTimeAction* a : actions_) a->release();
 }
 
-Spawn* Spawn::clone() const { return create(cloneAll(actions_)); }
+Spawn* Spawn::clone() const { return autoreleased(new Spawn(cloneAll(actions_))); }
 
 void Spawn::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);

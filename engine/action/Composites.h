@@ -30,7 +30,7 @@ class Sequence : public ActionInterval {
   void progressTo(double seconds) override;
 
  protected:
-  explicit Sequence(const std::vector<FiniteTimeAction*>& actions);
+  explicit Sequence(std::vector<FiniteTimeAction*> actions);
   std::vector<FiniteTimeAction*> actions_;  // retained
   std::vector<double> starts_;              // start time of each part
   size_t current_ = 0;                      // the part running now; actions_.size() when all ended
@@ -54,7 +54,7 @@ class Spawn : public ActionInterval {
   void progressTo(double seconds) override;
 
  protected:
-  explicit Spawn(const std::vector<FiniteTimeAction*>& actions);
+  explicit Spawn(std::vector<FiniteTimeAction*> actions);
   std::vector<FiniteTimeAction*> actions_;
   std::vector<bool> finished_;
 };

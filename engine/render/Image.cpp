@@ -24,8 +24,9 @@ bool sizeAllowed(long long w, long long h) {
   return w > 0 && h > 0 && w <= Image::kMaxDimension && h <= Image::kMaxDimension;
 }
 
-bool decodePng(const uint8_t* data, size_t size, std::vector<uint8_t>& out, int& width, int& height) {
-  png_image image;
+// Reads the chunks before the pixel data and checks the size; on success `image` holds the
+// header and must be finished or freed.
+bool beginPng(png_image& image, const uint8_t* data, size_t size) {
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, data, size)) {
@@ -37,6 +38,12 @@ bool decodePng(const uint8_t* data, size_t size, std::vector<uint8_t>& out, int&
     png_image_free(&image);
     return false;
   }
+  return true;
+}
+
+bool decodePng(const uint8_t* data, size_t size, std::vector<uint8_t>& out, int& width, int& height) {
+  png_image image;
+  if (!beginPng(image, data, size)) return false;
   // 8-bit RGBA output from the simplified API is sRGB with straight (not premultiplied) alpha.
   image.format = PNG_FORMAT_RGBA;
   out.resize(PNG_IMAGE_SIZE(image));
@@ -76,6 +83,44 @@ void jpegProgress(j_common_ptr cinfo) {
       std::longjmp(errors->jump, 1);
     }
   }
+}
+
+bool pngSize(const uint8_t* data, size_t size, int& width, int& height) {
+  png_image image;
+  if (!beginPng(image, data, size)) return false;
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  png_image_free(&image);
+  return true;
+}
+
+// The header only, with the same error handling as decodeJpeg.
+bool jpegSize(const uint8_t* data, size_t size, int& width, int& height) {
+  jpeg_decompress_struct cinfo;
+  JpegErrors errors;
+  std::memset(&cinfo, 0, sizeof cinfo);
+  cinfo.err = jpeg_std_error(&errors.base);
+  errors.base.error_exit = jpegFail;
+  errors.base.emit_message = jpegMessage;
+  errors.message[0] = '\0';
+  if (setjmp(errors.jump)) {
+    log("Image: JPEG damaged: %s", errors.message);
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&cinfo, TRUE);
+  const bool allowed = sizeAllowed(cinfo.image_width, cinfo.image_height);
+  if (!allowed) {
+    log("Image: JPEG of %ux%u is over the %d pixel limit", cinfo.image_width, cinfo.image_height,
+        Image::kMaxDimension);
+  } else {
+    width = static_cast<int>(cinfo.image_width);
+    height = static_cast<int>(cinfo.image_height);
+  }
+  jpeg_destroy_decompress(&cinfo);
+  return allowed;
 }
 
 // Only plain data lives in this frame across setjmp/longjmp; `out` belongs to the caller.
@@ -152,6 +197,28 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
   height_ = h;
   rgba_ = std::move(pixels);
   return true;
+}
+
+bool Image::readSize(const uint8_t* data, size_t size, int& width, int& height) {
+  switch (detectFormat(data, size)) {
+    case Format::Png:
+      return pngSize(data, size, width, height);
+    case Format::Jpeg:
+      return jpegSize(data, size, width, height);
+    case Format::Unknown:
+      log("Image: %zu bytes are neither PNG nor JPEG", size);
+      break;
+  }
+  return false;
+}
+
+bool Image::readFileSize(const std::string& fullPath, int& width, int& height) {
+  std::vector<uint8_t> bytes;
+  if (!FileUtils::readFile(fullPath, bytes)) {
+    log("Image: cannot read %s", fullPath.c_str());
+    return false;
+  }
+  return readSize(bytes.data(), bytes.size(), width, height);
 }
 
 std::vector<uint8_t> Image::releasePixels() {

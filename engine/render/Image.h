@@ -19,6 +19,11 @@ class Image {
   static Format detectFormat(const uint8_t* data, size_t size);
   bool initWithImageData(const uint8_t* data, size_t size);
   bool initWithImageFile(const std::string& fullPath);
+  // The size a picture would decode to, read from its header alone (no pixels decoded): for a
+  // renderer that needs sizes only. False, as decoding would fail, for bytes that are neither PNG
+  // nor JPEG, a damaged header or a size over kMaxDimension; damage past the header goes unseen.
+  static bool readSize(const uint8_t* data, size_t size, int& width, int& height);
+  static bool readFileSize(const std::string& fullPath, int& width, int& height);
   // Raw pixels, as friends' pictures can also arrive: `rgba` holds width * height * 4 bytes.
   bool initWithRawData(const uint8_t* rgba, int width, int height);
   // The same for pixels whose size came from outside with them (a friend's picture handed over by

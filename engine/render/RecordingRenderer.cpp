@@ -13,13 +13,7 @@ void RecordingRenderer::beginFrame(Size designSize, Color4F clear) {
 }
 
 void RecordingRenderer::drawQuad(const Quad& quad) {
-  RecordedQuad r;
-  static_cast<Quad&>(r) = quad;
-  if (!scissors_.empty()) {
-    r.scissored = true;
-    r.scissor = scissors_.back();
-  }
-  quads_.push_back(r);
+  quads_.emplace_back(quad, scissors_.empty() ? nullptr : &scissors_.back());  // one copy, in place
 }
 
 void RecordingRenderer::pushScissor(const Rect& rect) {

@@ -101,6 +101,15 @@ Texture2D* Texture2D::createPlaceholder(int width, int height, Color4B color) {
   return t;
 }
 
+Texture2D* Texture2D::createWithoutPixels(int width, int height) {
+  if (!validSize(width, height)) return nullptr;
+  auto* t = new Texture2D();
+  t->autorelease();
+  t->width_ = width;
+  t->height_ = height;
+  return t;
+}
+
 Size Texture2D::getContentSize() const {
   float scale = contentScaleFactor();
   return {static_cast<float>(width_) / scale, static_cast<float>(height_) / scale};

@@ -29,6 +29,10 @@ class Texture2D : public Ref {
   static Texture2D* createWithPixels(std::vector<uint8_t>&& rgba, int width, int height, bool premultiplied);
   // A stand-in of `width` x `height` pixels, drawn as `color`.
   static Texture2D* createPlaceholder(int width, int height, Color4B color);
+  // A picture known by its size alone, for a renderer that reads no pixels (TextureCache's
+  // sizes-only mode): not a placeholder, so the game treats it as the loaded picture it stands
+  // for. nullptr for a bad size.
+  static Texture2D* createWithoutPixels(int width, int height);
   // A picture kept on an atlas page: `page` holds its pixels with the top-left one at (x, y). This
   // texture has the picture's own size and no pixels of its own; sprites cut rectangles from it as
   // from any picture, and a drawing backend draws them from the page. nullptr when the rectangle
@@ -44,7 +48,7 @@ class Texture2D : public Ref {
   uint32_t getId() const { return id_; }
   // Changes whenever the pixels (or a placeholder's size) change, so an upload can be refreshed.
   uint32_t getVersion() const { return version_; }
-  // Top row first; empty for a placeholder.
+  // Top row first; empty for a placeholder and a texture made without pixels.
   const std::vector<uint8_t>& getPixels() const { return pixels_; }
   bool hasPremultipliedAlpha() const { return premultiplied_; }
 

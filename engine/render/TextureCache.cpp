@@ -32,6 +32,23 @@ Color4B placeholderColorFor(const std::string& name) {
           static_cast<uint8_t>(96 + ((h >> 16) & 0x7f)), 255};
 }
 
+// The picture at `path` premultiplied, or with `sizesOnly` its size alone (`px` left empty).
+bool readPicture(const std::string& path, bool sizesOnly, int& w, int& h, std::vector<uint8_t>& px) {
+  if (sizesOnly) return Image::readFileSize(path, w, h);
+  Image image;
+  if (!image.initWithImageFile(path)) return false;
+  w = image.width();
+  h = image.height();
+  px = image.releasePixels();
+  premultiplyAlpha(px.data(), px.size() / 4);
+  return true;
+}
+
+// A texture of what readPicture gave: without pixels when it read a size only.
+Texture2D* pictureTexture(std::vector<uint8_t>&& px, int w, int h) {
+  return px.empty() ? Texture2D::createWithoutPixels(w, h) : Texture2D::createWithPixels(std::move(px), w, h, true);
+}
+
 }  // namespace
 
 TextureCache& TextureCache::shared() {
@@ -56,13 +73,9 @@ Texture2D* TextureCache::addImage(const std::string& name, Size extent) {
   std::string path;
   if (!texture && !name.empty()) path = FileUtils::shared().fullPathForFilename(name);
   if (!texture && !path.empty()) {
-    Image image;
-    if (image.initWithImageFile(path)) {
-      const int w = image.width(), h = image.height();
-      std::vector<uint8_t> px = image.releasePixels();
-      premultiplyAlpha(px.data(), px.size() / 4);
-      texture = Texture2D::createWithPixels(std::move(px), w, h, true);
-    }
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    if (readPicture(path, sizesOnly_, w, h, px)) texture = pictureTexture(std::move(px), w, h);
   }
   if (!texture) {
     if (path.empty() && !name.empty()) path = FileUtils::shared().fullPathForFilename(name);
@@ -80,7 +93,7 @@ Texture2D* TextureCache::addImage(const std::string& name, Size extent) {
 struct TextureCache::Decoded {
   std::string name;
   int width = 0, height = 0;   // 0 when the picture is missing or damaged
-  std::vector<uint8_t> pixels;  // premultiplied
+  std::vector<uint8_t> pixels;  // premultiplied; empty in sizes-only mode
 };
 
 std::vector<TextureCache::Decoded> TextureCache::decodeNew(const std::vector<std::string>& names) const {
@@ -101,16 +114,15 @@ std::vector<TextureCache::Decoded> TextureCache::decodeNew(const std::vector<std
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i; (i = next.fetch_add(1)) < out.size();) {
-      Image image;
-      if (!image.initWithImageFile(paths[i])) continue;
-      out[i].width = image.width();
-      out[i].height = image.height();
-      out[i].pixels = image.releasePixels();
-      premultiplyAlpha(out[i].pixels.data(), out[i].pixels.size() / 4);
+      int w = 0, h = 0;
+      if (!readPicture(paths[i], sizesOnly_, w, h, out[i].pixels)) continue;
+      out[i].width = w;
+      out[i].height = h;
     }
   };
   const size_t hw = std::max(1u, std::thread::hardware_concurrency());
-  const size_t workers = std::min<size_t>({out.size(), hw, size_t{8}});
+  // Reading headers is quicker than starting a thread.
+  const size_t workers = sizesOnly_ ? 1 : std::min<size_t>({out.size(), hw, size_t{8}});
   std::vector<std::thread> threads;
   for (size_t t = 1; t < workers; ++t) threads.emplace_back(work);
   work();
@@ -132,6 +144,7 @@ struct TextureCache::Background {
 
 void TextureCache::preloadImagesInBackground(const std::vector<std::string>& names) {
   finishBackgroundPreload();
+  if (sizesOnly_) return;  // addImage reads a header quicker than it could wait for a thread
   auto bg = std::make_shared<Background>();
   for (const std::string& name : names) {
     if (name.empty() || textures_.count(name) ||
@@ -153,12 +166,10 @@ void TextureCache::preloadImagesInBackground(const std::vector<std::string>& nam
       }
       Decoded d;
       d.name = bg->names[i];
-      Image image;
-      if (image.initWithImageFile(bg->paths[i])) {
-        d.width = image.width();
-        d.height = image.height();
-        d.pixels = image.releasePixels();
-        premultiplyAlpha(d.pixels.data(), d.pixels.size() / 4);
+      int w = 0, h = 0;
+      if (readPicture(bg->paths[i], false, w, h, d.pixels)) {
+        d.width = w;
+        d.height = h;
       }
       std::lock_guard<std::mutex> lock(bg->mutex);
       bg->done[i] = std::move(d);
@@ -197,7 +208,7 @@ Texture2D* TextureCache::takeBackground(const std::string& name) {
 void TextureCache::preloadImages(const std::vector<std::string>& names) {
   for (Decoded& d : decodeNew(names)) {
     if (d.width == 0) continue;
-    if (Texture2D* t = Texture2D::createWithPixels(std::move(d.pixels), d.width, d.height, true)) textures_[d.name] = t;
+    if (Texture2D* t = pictureTexture(std::move(d.pixels), d.width, d.height)) textures_[d.name] = t;
   }
 }
 
@@ -232,10 +243,10 @@ size_t TextureCache::addImagesToAtlas(const std::vector<std::string>& names, int
   }
   const AtlasLayout layout = packAtlas(sizes, maxPageSide);
   std::vector<std::vector<uint8_t>> pagePixels(layout.pages.size());
-  for (size_t p = 0; p < layout.pages.size(); ++p) {
+  for (size_t p = 0; p < layout.pages.size() && !sizesOnly_; ++p) {
     pagePixels[p].assign(static_cast<size_t>(layout.pages[p].width) * static_cast<size_t>(layout.pages[p].height) * 4, 0);
   }
-  for (size_t i = 0; i < usable.size(); ++i) {
+  for (size_t i = 0; i < usable.size() && !sizesOnly_; ++i) {
     const AtlasPlacement& at = layout.placements[i];
     if (at.page < 0) continue;
     blit(pagePixels[static_cast<size_t>(at.page)], layout.pages[static_cast<size_t>(at.page)].width, usable[i]->pixels,
@@ -243,8 +254,7 @@ size_t TextureCache::addImagesToAtlas(const std::vector<std::string>& names, int
   }
   std::vector<Texture2D*> pages;
   for (size_t p = 0; p < layout.pages.size(); ++p) {
-    Texture2D* page =
-        Texture2D::createWithPixels(std::move(pagePixels[p]), layout.pages[p].width, layout.pages[p].height, true);
+    Texture2D* page = pictureTexture(std::move(pagePixels[p]), layout.pages[p].width, layout.pages[p].height);
     pages.push_back(page);
     if (page) pages_.emplace_back(page);
   }
@@ -257,7 +267,7 @@ size_t TextureCache::addImagesToAtlas(const std::vector<std::string>& names, int
       t = Texture2D::createOnPage(pages[static_cast<size_t>(at.page)], at.x, at.y, d.width, d.height);
       if (t) ++packed;
     }
-    if (!t) t = Texture2D::createWithPixels(std::move(d.pixels), d.width, d.height, true);
+    if (!t) t = pictureTexture(std::move(d.pixels), d.width, d.height);
     if (t) textures_[d.name] = t;
   }
   return packed;

@@ -56,6 +56,14 @@ class TextureCache {
   // it from its context); 4096 unless told.
   void setAtlasPageSide(int side) { atlasPageSide_ = side > 64 ? side : 64; }
   int atlasPageSide() const { return atlasPageSide_; }
+  // For a renderer that never reads pixels (the headless runner's recording renderer): pictures
+  // are read for their size alone, from the file's header, and become textures without pixels
+  // (Texture2D::createWithoutPixels); atlas pages are laid out as always but never filled, and
+  // nothing is decoded in the background. The game reads sizes only, so it plays the same; only a
+  // picture damaged past its header, a placeholder otherwise, is taken as loaded. Off unless set;
+  // set it before the first picture is loaded.
+  void setSizesOnly(bool on) { sizesOnly_ = on; }
+  bool sizesOnly() const { return sizesOnly_; }
 
   // Registers pixels under `key` (a remote picture, generated artwork), replacing any earlier one.
   // nullptr for an empty image.
@@ -87,6 +95,7 @@ class TextureCache {
   std::map<std::string, RefPtr<Texture2D>> textures_;
   std::vector<RefPtr<Texture2D>> pages_;
   int atlasPageSide_ = 4096;
+  bool sizesOnly_ = false;
 };
 
 }  // namespace bz

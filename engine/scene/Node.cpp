@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
@@ -26,7 +27,12 @@ bool isSelfOrAncestor(const Node* candidate, const Node* node) {
   return false;
 }
 
-uint8_t mul8(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+// Most nodes are opaque under opaque parents: 255 is the identity, so skip the arithmetic.
+uint8_t mul8(uint8_t a, uint8_t b) {
+  if (b == 255) return a;
+  if (a == 255) return b;
+  return static_cast<uint8_t>((a * b + 127) / 255);
+}
 
 Color3B mulColor(Color3B a, Color3B b) { return {mul8(a.r, b.r), mul8(a.g, b.g), mul8(a.b, b.b)}; }
 
@@ -60,6 +66,9 @@ Node::~Node() {
 // --- Transform -----------------------------------------------------------------------------------
 
 void Node::setPosition(Vec2 position) {
+  // Pictures are placed every frame where they already are: keep the cached transform then. Bit
+  // for bit, so that even a zero's sign change reaches the transform.
+  if (std::memcmp(&position, &position_, sizeof position) == 0) return;
   position_ = position;
   markTransformDirty();
 }
@@ -207,6 +216,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 void Node::insertChild(Node* child, int zOrder) {
   child->zOrder_ = zOrder;
   child->orderOfArrival_ = nextArrival();
+  shownStale_ = true;
   if (walking_) {
     // Appending keeps the indices of a running walk valid; the order is restored when it ends.
     children_.push_back(child);
@@ -236,6 +246,7 @@ void Node::detachChild(size_t index, bool cleanup) {
   child->parent_ = nullptr;
   children_[index] = nullptr;
   hasNullSlots_ = true;
+  shownStale_ = true;
   removedDuringWalk_.push_back(child);
   endWalk();
 }
@@ -261,6 +272,7 @@ void Node::reorderChild(Node* child, int zOrder) {
   child->zOrder_ = zOrder;
   child->orderOfArrival_ = nextArrival();
   childrenSortDirty_ = true;
+  shownStale_ = true;
   sortChildrenIfNeeded();
 }
 
@@ -271,8 +283,18 @@ void Node::sortChildrenIfNeeded() {
   childrenSortDirty_ = false;
 }
 
-void Node::endWalk() {
-  if (--walking_ > 0) return;
+void Node::collectShownChildren() {
+  shownChildren_.clear();  // keeps its capacity: showing a picture does not allocate
+  allShown_ = std::all_of(children_.begin(), children_.end(), [](const Node* c) { return c && c->visible_; });
+  if (!allShown_) {
+    for (Node* child : children_) {
+      if (child && child->visible_) shownChildren_.push_back(child);
+    }
+  }
+  shownStale_ = false;
+}
+
+void Node::finishWalk() {
   if (hasNullSlots_) {
     children_.erase(std::remove(children_.begin(), children_.end(), nullptr), children_.end());
     hasNullSlots_ = false;
@@ -444,27 +466,38 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, uin
   if (!visible_) return;
   displayedOpacity_ = mul8(opacity_, parentOpacity);
   displayedColor_ = mulColor(color_, parentColor);
-  worldTransform_ = parentTransform * nodeToParentTransform();
+  // Most nodes did not move since the last frame: their cached transform, no call.
+  worldTransform_ = parentTransform * (transformDirty_ ? nodeToParentTransform() : localTransform_);
   visitChildrenAndSelf(renderer, worldTransform_);
 }
 
 void Node::visitChildrenAndSelf(Renderer& renderer, const AffineTransform& world) {
+  if (children_.empty()) {  // most nodes drawn are leaves: no walk to guard
+    draw(renderer, world);
+    return;
+  }
   sortChildrenIfNeeded();
+  if (shownStale_ && !walking_) collectShownChildren();
+  // Re-entered in the middle of its own walk with the list out of date (never in a plain tree):
+  // every child, as the list stands.
+  const std::vector<Node*>& list = shownStale_ || allShown_ ? children_ : shownChildren_;
   uint8_t passOpacity = cascadeOpacity_ ? displayedOpacity_ : 255;
   Color3B passColor = cascadeColor_ ? displayedColor_ : Color3B::white();
   beginWalk();
-  size_t i = 0, n = children_.size();
+  // A child removed or hidden by a draw during this walk is still listed: check it each time.
+  auto drawn = [this](const Node* child) {
+    return child && child->parent_ == this && child->visible_ && (!cullsChildren_ || !culled(*child));
+  };
+  size_t i = 0, n = list.size();
   for (; i < n; ++i) {
-    Node* child = children_[i];
-    if (!child) continue;
-    if (child->zOrder_ >= 0) break;
-    if (!child->visible_ || culled(*child)) continue;  // hidden: not even a call
-    child->visit(renderer, world, passOpacity, passColor);
+    Node* child = list[i];
+    if (child && child->parent_ == this && child->zOrder_ >= 0) break;
+    if (drawn(child)) child->visit(renderer, world, passOpacity, passColor);
   }
   draw(renderer, world);
   for (; i < n; ++i) {
-    Node* child = children_[i];
-    if (child && child->visible_ && !culled(*child)) child->visit(renderer, world, passOpacity, passColor);
+    Node* child = list[i];
+    if (drawn(child)) child->visit(renderer, world, passOpacity, passColor);
   }
   endWalk();
 }

@@ -95,7 +95,10 @@ class Node : public Ref {
   Color3B computeDisplayedColor() const;
 
   // --- Tree ------------------------------------------------------------------------------------
-  void setVisible(bool visible) { visible_ = visible; }
+  void setVisible(bool visible) {
+    if (visible != visible_ && parent_) parent_->shownStale_ = true;
+    visible_ = visible;
+  }
   bool isVisible() const { return visible_; }
   void setTag(int tag) { tag_ = tag; }
   int getTag() const { return tag_; }
@@ -220,8 +223,13 @@ class Node : public Ref {
   void insertChild(Node* child, int zOrder);
   void detachChild(size_t index, bool cleanup);
   void sortChildrenIfNeeded();
+  void collectShownChildren();
   void beginWalk() { ++walking_; }
-  void endWalk();
+  // The outermost walk's end tidies up after what happened during it (most walks change nothing).
+  void endWalk() {
+    if (--walking_ == 0 && (hasNullSlots_ || childrenSortDirty_ || !removedDuringWalk_.empty())) finishWalk();
+  }
+  void finishWalk();
   void markTransformDirty() { transformDirty_ = true; }
   bool culled(const Node& child) const;
 
@@ -255,6 +263,12 @@ class Node : public Ref {
   int walking_ = 0;
   bool childrenSortDirty_ = false;
   bool hasNullSlots_ = false;
+  // The children the walk draws: the shown ones, in drawing order. Rebuilt when a child is added,
+  // removed, reordered, shown or hidden, so a cell's hidden effect pictures cost a frame nothing.
+  // Left empty while every child is shown (most nodes of a new scene): the walk takes children_.
+  std::vector<Node*> shownChildren_;
+  bool shownStale_ = true;
+  bool allShown_ = false;
   bool cullsChildren_ = false;
   Rect childCullRect_;
 

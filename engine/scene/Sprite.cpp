@@ -1,6 +1,7 @@
 #include "engine/scene/Sprite.h"
 
 #include "engine/director/Director.h"
+#include "engine/render/ContentScale.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -84,7 +85,7 @@ SpriteFrame* Sprite::displayFrame() const { return SpriteFrame::createWithTextur
 Quad Sprite::makeQuad(const AffineTransform& world) const {
   Quad q;
   q.texture = texture_;
-  float scale = Director::getInstance()->getContentScaleFactor();
+  float scale = contentScaleFactor();
   q.sourceRect = Rect(rect_.origin.x * scale, rect_.origin.y * scale, rect_.size.width * scale,
                       rect_.size.height * scale);
   q.flipX = flipX_;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -175,8 +176,15 @@ bool FileUtils::readTextFile(const std::string& path, std::string& out, size_t m
   return ok;
 }
 
+namespace {
+std::atomic<bool> gDurableWrites{true};
+}  // namespace
+
+void FileUtils::setDurableWrites(bool on) { gDurableWrites = on; }
+
 bool FileUtils::writeFileAtomic(const std::string& path, const void* data, size_t size,
                                 const std::string& backupPath) {
+  const bool durable = gDurableWrites;
   if (path.empty()) return false;
   const std::string tmp = temporaryName(path);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -184,7 +192,7 @@ bool FileUtils::writeFileAtomic(const std::string& path, const void* data, size_
     log("FileUtils: cannot create %s: %s", tmp.c_str(), std::strerror(errno));
     return false;
   }
-  bool ok = writeAll(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0;
+  bool ok = writeAll(fd, static_cast<const uint8_t*>(data), size) && (!durable || ::fsync(fd) == 0);
   int savedErrno = errno;
   if (::close(fd) != 0) ok = false;
   // The old file steps aside only once the new one is whole on disk. A missing old file (the first
@@ -202,6 +210,7 @@ bool FileUtils::writeFileAtomic(const std::string& path, const void* data, size_
     return false;
   }
   // The rename itself is only durable once the directory entry is on disk.
+  if (!durable) return true;
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

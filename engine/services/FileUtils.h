@@ -37,6 +37,10 @@ class FileUtils {
   // renames `path` is missing and `backupPath` holds the old file).
   static bool writeFileAtomic(const std::string& path, const void* data, size_t size,
                               const std::string& backupPath = "");
+  // Off: writeFileAtomic still renames into place but skips the fsyncs, for a process whose
+  // writable files are all removed when it ends (the headless runner's own temporary data
+  // folder), where waiting for the disk buys nothing. On unless turned off.
+  static void setDurableWrites(bool on);
   // Removes the temporary files of writeFileAtomic(path, ...) left behind by processes that are
   // no longer running (killed in the middle of a write).
   static void removeStaleTemporaries(const std::string& path);

@@ -95,6 +95,17 @@ bool loadingComplete() {
 
 bool isButtonLock() { return appInfo.popup_lock || appInfo.loading_shown; }
 
+std::unordered_map<std::string_view, RankObject*> friendsById() {
+  std::unordered_map<std::string_view, RankObject*> byId;
+  if (!rankArray) return byId;
+  byId.reserve(rankArray->count());
+  for (bz::Ref* ref : *rankArray) {
+    RankObject* friendObj = static_cast<RankObject*>(ref);
+    byId.emplace(friendObj->id, friendObj);  // the first of an id stays
+  }
+  return byId;
+}
+
 RankObject* getSameIdObj(const char* id) {
   if (!rankArray || !id) return nullptr;
   for (bz::Ref* ref : *rankArray) {

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/base/Array.h"
 #include "src/state/ListObjects.h"
@@ -162,3 +164,6 @@ bool loadingComplete();
 bool isButtonLock();
 // The first rankArray friend whose id equals `id`, or null.
 RankObject* getSameIdObj(const char* id);
+// rankArray by id, each id to its first friend as getSameIdObj finds it: for looking up a whole
+// ranking at once in one pass over the friends. Valid while rankArray is unchanged.
+std::unordered_map<std::string_view, RankObject*> friendsById();

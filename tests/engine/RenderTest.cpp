@@ -183,6 +183,63 @@ TEST_F(TextureFilesTest, PicturesPackedOnAnAtlasPageKeepTheirNamesSizesAndPixels
   EXPECT_TRUE(TextureCache::shared().addImage("missing.png")->isPlaceholder());
 }
 
+// The headless runner's mode: every size, atlas place and placeholder as decoding gives them, so
+// the game computes the same, but no pixels anywhere.
+TEST_F(TextureFilesTest, SizesOnlyGivesWhatDecodingGivesWithoutPixels) {
+  auto save = [&](const char* name, int w, int h) {
+    std::vector<uint8_t> px(static_cast<size_t>(w * h * 4), 200);
+    Image image;
+    EXPECT_TRUE(image.initWithRawData(px.data(), w, h));
+    EXPECT_TRUE(image.saveToPng(path(name)));
+  };
+  save("a.png", 30, 20);
+  save("b.png", 12, 40);
+  save("big.png", 70, 10);
+  save("own.png", 5, 6);
+  save("early.png", 9, 4);
+  struct Seen {
+    int w, h, x, y, pageW, pageH;
+    bool onPage, placeholder;
+    bool operator==(const Seen& o) const {
+      return std::tie(w, h, x, y, pageW, pageH, onPage, placeholder) ==
+             std::tie(o.w, o.h, o.x, o.y, o.pageW, o.pageH, o.onPage, o.placeholder);
+    }
+  };
+  const std::vector<std::string> names = {"a.png", "b.png", "big.png", "missing.png", "own.png", "early.png"};
+  auto load = [&](bool sizesOnly, bool& anyPixels) {
+    TextureCache& cache = TextureCache::shared();
+    cache.removeAllTextures();
+    cache.setSizesOnly(sizesOnly);
+    cache.preloadImages({"early.png"});
+    cache.addImagesToAtlas({"a.png", "b.png", "big.png", "missing.png"}, 64);
+    std::vector<Seen> seen;
+    anyPixels = false;
+    for (const std::string& name : names) {
+      const Texture2D* t = cache.addImage(name);
+      const Texture2D* page = t->atlasPage();
+      seen.push_back({t->getPixelsWide(), t->getPixelsHigh(), t->atlasX(), t->atlasY(),
+                      page ? page->getPixelsWide() : 0, page ? page->getPixelsHigh() : 0, page != nullptr,
+                      t->isPlaceholder()});
+      anyPixels = anyPixels || !t->getPixels().empty() || (page && !page->getPixels().empty());
+    }
+    cache.removeAllTextures();
+    cache.setSizesOnly(false);
+    return seen;
+  };
+  setLogSink([](const std::string&) {});  // the missing picture's line
+  bool decodedPixels = false, sizedPixels = true;
+  const std::vector<Seen> decoded = load(false, decodedPixels);
+  const std::vector<Seen> sized = load(true, sizedPixels);
+  setLogSink(nullptr);
+  EXPECT_TRUE(decodedPixels);
+  EXPECT_FALSE(sizedPixels);
+  ASSERT_EQ(sized.size(), decoded.size());
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_TRUE(sized[i] == decoded[i]) << names[i];
+  EXPECT_TRUE(sized[0].onPage && sized[1].onPage && !sized[2].onPage);
+  EXPECT_TRUE(sized[3].placeholder);
+  EXPECT_EQ(sized[4].w, 5);  // loaded on first use
+}
+
 TEST(AtlasPackerTest, PlacementsNeverOverlapAndStayOnTheirPages) {
   std::vector<AtlasSize> sizes;
   for (int i = 0; i < 60; ++i) sizes.push_back({5 + (i * 37) % 90, 3 + (i * 53) % 70});

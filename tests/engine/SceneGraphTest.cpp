@@ -79,6 +79,10 @@ class Meddler : public Sprite {
       victim->removeFromParent();
       victim = nullptr;
     }
+    if (hide) {
+      hide->setVisible(false);
+      hide = nullptr;
+    }
     if (removeSelf) {
       removeSelf = false;
       removeFromParent();
@@ -89,6 +93,7 @@ class Meddler : public Sprite {
     }
   }
   Node* victim = nullptr;
+  Node* hide = nullptr;
   bool removeSelf = false;
   Node* addTo = nullptr;
 };
@@ -118,6 +123,37 @@ TEST_F(SceneGraphTest, RemovingAndAddingDuringDrawingIsSafeAndTakesEffectInOrder
   scene_->removeChildByTag(77);
   fx_.step();
   EXPECT_EQ(Ref::liveCount(), before);  // the removed nodes were freed after the walk (ASan checks the rest)
+}
+
+// The walk keeps a list of the shown children; it must follow every change in time and in order.
+TEST_F(SceneGraphTest, HiddenChildrenAreSkippedAndComeBackInTheirPlace) {
+  Sprite* parent = picture(100, scene_, 0);
+  for (int tag : {1, 2, 3}) picture(tag, parent, tag == 3 ? -1 : 0);
+  fx_.step();
+  EXPECT_EQ(drawnTags(), (std::vector<int>{3, 100, 1, 2}));
+  parent->getChildByTag(1)->setVisible(false);
+  parent->getChildByTag(3)->setVisible(false);
+  fx_.step();
+  EXPECT_EQ(drawnTags(), (std::vector<int>{100, 2}));
+  parent->getChildByTag(1)->setVisible(true);  // before 2 again, where it always was
+  picture(4, parent, 0)->setVisible(false);    // added hidden
+  fx_.step();
+  EXPECT_EQ(drawnTags(), (std::vector<int>{100, 1, 2}));
+  parent->getChildByTag(4)->setVisible(true);
+  parent->getChildByTag(3)->setVisible(true);
+  parent->reorderChild(parent->getChildByTag(1), 0);  // to the end of its z
+  fx_.step();
+  EXPECT_EQ(drawnTags(), (std::vector<int>{3, 100, 2, 4, 1}));
+
+  // Hidden by a sibling's draw: not drawn in that very frame, nor after.
+  Meddler* meddler = Meddler::create();
+  parent->addChild(meddler, 0, 10);
+  parent->reorderChild(parent->getChildByTag(2), 0);
+  meddler->hide = parent->getChildByTag(2);
+  fx_.step();
+  EXPECT_EQ(drawnTags(), (std::vector<int>{3, 100, 4, 1, 10}));
+  fx_.step();
+  EXPECT_EQ(drawnTags(), (std::vector<int>{3, 100, 4, 1, 10}));
 }
 
 class Greeter : public Node {

@@ -117,6 +117,14 @@ TEST_F(AppStateTest, GetSameIdObjFindsTheFirstFriendWithThatId) {
   EXPECT_EQ(getSameIdObj("1111"), nullptr);
   EXPECT_EQ(getSameIdObj(""), nullptr);
   EXPECT_EQ(getSameIdObj(nullptr), nullptr);
+
+  // The index for a whole ranking answers as the one-by-one lookup does.
+  const auto byId = friendsById();
+  EXPECT_EQ(byId.size(), 2u);
+  for (const char* id : {"111", "222", "11", "1111", ""}) {
+    const auto it = byId.find(id);
+    EXPECT_EQ(it == byId.end() ? nullptr : it->second, getSameIdObj(id)) << id;
+  }
 }
 
 TEST_F(AppStateTest, ListObjectsCutOverLongTexts) {

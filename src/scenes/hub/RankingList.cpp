@@ -87,10 +87,13 @@ void RankingScene::rankingReset() {
   }
 
   int myRank = 0;
+  // One pass over the friends, not one per row: a long ranking built in linear time.
+  const auto friends = friendsById();
   for (int i = 1; i <= n; ++i) {
     auto* e = list->at<RankingJsonObject>(static_cast<size_t>(i - 1));
     if (!e) continue;
-    RankObject* f = getSameIdObj(e->id);
+    const auto found = friends.find(e->id);
+    RankObject* f = found == friends.end() ? nullptr : found->second;
     const float rowTop = top - kRowHeight * static_cast<float>(i - 1);
     bz::Sprite* row = rankingSlotMake(f ? f->picture : "", i, nullptr, f ? f->name : "", e->score, e->lv, false, true);
     row->setPosition(0, rowTop - 5);

@@ -178,6 +178,55 @@ TEST(Image, GarbageTruncatedAndOversizedInputFailsCleanly) {
   EXPECT_GE(lines.size(), cases.size());  // each failure says why
 }
 
+// The size-only read takes the header's word: it agrees with decoding wherever the header is
+// whole, and fails where decoding would fail on the header.
+TEST(Image, ReadSizeGivesTheDecodedSizeFromTheHeaderAlone) {
+  std::vector<uint8_t> png = encodePng(16, 9, PNG_FORMAT_RGBA, gradientRgba(16, 9));
+  std::vector<uint8_t> grey = encodePng(5, 3, PNG_FORMAT_GRAY, std::vector<uint8_t>(15, 90));
+  std::vector<uint8_t> jpeg = encodeJpeg(32, 16, 3, 20, 230);
+  std::vector<uint8_t> wideRow(static_cast<size_t>(Image::kMaxDimension + 1) * 4, 255);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool ok;
+    int width, height;
+  } cases[] = {
+      {"png", png, true, 16, 9},
+      {"grey png", grey, true, 5, 3},
+      {"jpeg", jpeg, true, 32, 16},
+      {"progressive jpeg", encodeJpeg(7, 30, 1, 0, 0, true), true, 7, 30},
+      // Damage past the header is not looked at.
+      {"png cut in the data", std::vector<uint8_t>(png.begin(), png.begin() + png.size() * 2 / 3), true, 16, 9},
+      {"empty", {}, false, 0, 0},
+      {"png signature only", std::vector<uint8_t>(png.begin(), png.begin() + 8), false, 0, 0},
+      {"png cut in the header", std::vector<uint8_t>(png.begin(), png.begin() + 30), false, 0, 0},
+      {"jpeg cut in the header", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 40), false, 0, 0},
+      {"png wider than the cap", encodePng(Image::kMaxDimension + 1, 1, PNG_FORMAT_RGBA, wideRow), false, 0, 0},
+      {"jpeg taller than the cap", encodeJpeg(8, Image::kMaxDimension + 1, 1, 0, 0), false, 0, 0},
+  };
+  setLogSink([](const std::string&) {});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int w = -1, h = -1;
+    ASSERT_EQ(Image::readSize(c.bytes.data(), c.bytes.size(), w, h), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(w, c.width);
+    EXPECT_EQ(h, c.height);
+  }
+  setLogSink(nullptr);
+
+  test::TempDir dir;
+  const std::string file = dir.file("p.png");
+  ASSERT_TRUE(FileUtils::writeFileAtomic(file, png.data(), png.size()));
+  int w = 0, h = 0;
+  EXPECT_TRUE(Image::readFileSize(file, w, h));
+  EXPECT_EQ(w, 16);
+  EXPECT_EQ(h, 9);
+  setLogSink([](const std::string&) {});
+  EXPECT_FALSE(Image::readFileSize(dir.file("missing.png"), w, h));
+  setLogSink(nullptr);
+}
+
 TEST(Image, RawPixelsAndFilesAreChecked) {
   std::vector<uint8_t> px = gradientRgba(3, 2);
   Image img;

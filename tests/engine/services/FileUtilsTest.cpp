@@ -74,6 +74,15 @@ TEST(FileUtils, ReadWriteRoundTripAndAtomicReplace) {
   EXPECT_EQ(std::string(out.begin(), out.end()), "short");
   ASSERT_TRUE(FileUtils::readFile(path, out));
   EXPECT_EQ(std::string(out.begin(), out.end()), "third");
+  // Not durable (a folder removed at exit): the same replace, only not waited for on disk.
+  FileUtils::setDurableWrites(false);
+  const bool fourth = FileUtils::writeFileAtomic(path, "fourth", 6, path + ".bak");
+  FileUtils::setDurableWrites(true);
+  ASSERT_TRUE(fourth);
+  ASSERT_TRUE(FileUtils::readFile(path + ".bak", out));
+  EXPECT_EQ(std::string(out.begin(), out.end()), "third");
+  ASSERT_TRUE(FileUtils::readFile(path, out));
+  EXPECT_EQ(std::string(out.begin(), out.end()), "fourth");
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
   }
