@@ -9,9 +9,10 @@ namespace brimzo_server {
 namespace {
 
 // The columns readRow reads, in its order.
-#define ACCOUNT_SELECT(where) "SELECT id, social_id, name, guest_id, guest, bot, lv, exp, coin, life, life_at," \
+#define ACCOUNT_SELECT(where)                                                                        \
+  "SELECT id, social_id, name, guest_id, guest, bot, lv, exp, coin, life, life_at,"                  \
   " ticket_until, hi_score, hi_dash, total_score, play_cnt, week_score, last_result_week, inapp_yn," \
-  " day_reward_day, checkin_day, game_open, game_item1, game_item2, game_item3, push_1, push_2" \
+  " day_reward_day, checkin_day, game_open, game_item1, game_item2, game_item3, push_1, push_2"      \
   " FROM account WHERE " where
 
 void readRow(const Stmt& s, Account& a) {

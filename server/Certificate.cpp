@@ -99,8 +99,8 @@ bool ensureCertificate(const std::string& certPath, const std::string& keyPath, 
   X509_NAME* name = X509_get_subject_name(cert.get());
   ok = ok && X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
                                         reinterpret_cast<const unsigned char*>("Brimzo development"), -1, -1, 0) == 1;
-  ok = ok && X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                        reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0) == 1;
+  ok = ok && X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"),
+                                        -1, -1, 0) == 1;
   ok = ok && X509_set_issuer_name(cert.get(), name) == 1;
   ok = ok && addExtension(cert.get(), NID_basic_constraints, "critical,CA:TRUE");
   ok = ok && addExtension(cert.get(), NID_key_usage, "critical,digitalSignature,keyCertSign");

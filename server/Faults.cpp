@@ -34,7 +34,8 @@ bool parseFault(const Json::Value& body, std::string& path, Fault& fault, std::s
       return true;
     }
     if (!v->isInt() || v->asInt() < lo || v->asInt() > hi) {
-      error = std::string("\"") + name + "\" wants a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+      error =
+          std::string("\"") + name + "\" wants a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
       return false;
     }
     out = v->asInt();

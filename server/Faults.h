@@ -16,9 +16,9 @@ namespace brimzo_server {
 struct Fault {
   enum class Kind { Delay, Status, Redirect, Hold };
   Kind kind = Kind::Delay;
-  int seconds = 0;     // Delay: how long before the request is handled as usual
-  int status = 500;    // Status: the HTTP status answered instead
-  int count = 1;       // how many requests of the path it hits
+  int seconds = 0;   // Delay: how long before the request is handled as usual
+  int status = 500;  // Status: the HTTP status answered instead
+  int count = 1;     // how many requests of the path it hits
 };
 
 class FaultPlan {

@@ -80,7 +80,8 @@ struct ItemEntry {
 };
 // Items for one game, in shop order; the shop's grid position is the code.
 constexpr ItemEntry kItems[] = {
-    {1, 1, 500, 0, 0}, {2, 1, 800, 0, 0}, {3, 3, 1000, 1, 20}, {4, 5, 1200, 0, 0}, {5, 8, 1500, 0, 0}, {6, 12, 2000, 0, 0},
+    {1, 1, 500, 0, 0},  {2, 1, 800, 0, 0},  {3, 3, 1000, 1, 20},
+    {4, 5, 1200, 0, 0}, {5, 8, 1500, 0, 0}, {6, 12, 2000, 0, 0},
 };
 constexpr int kItemCount = static_cast<int>(sizeof(kItems) / sizeof(kItems[0]));
 
@@ -101,8 +102,8 @@ struct CoinPack {
   int32_t coin, saveYn;
 };
 constexpr CoinPack kCoinPacks[] = {
-    {"brimzo.coin.1000", 0.99, 1000, 0},   {"brimzo.coin.5500", 4.99, 5500, 0},
-    {"brimzo.coin.12000", 9.99, 12000, 1}, {"brimzo.coin.25000", 19.99, 25000, 0},
+    {"brimzo.coin.1000", 0.99, 1000, 0},    {"brimzo.coin.5500", 4.99, 5500, 0},
+    {"brimzo.coin.12000", 9.99, 12000, 1},  {"brimzo.coin.25000", 19.99, 25000, 0},
     {"brimzo.coin.65000", 49.99, 65000, 1}, {"brimzo.coin.140000", 99.99, 140000, 0},
 };
 constexpr int kCoinPackCount = static_cast<int>(sizeof(kCoinPacks) / sizeof(kCoinPacks[0]));

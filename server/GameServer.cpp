@@ -193,7 +193,8 @@ struct GameServer::Impl {
     logLine(std::string(kind.path) + ": playing a fault");
     switch (fault.kind) {
       case Fault::Kind::Delay:
-        for (int waited = 0; waited < fault.seconds * 50 && !stopping; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (int waited = 0; waited < fault.seconds * 50 && !stopping; ++waited)
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return false;
       case Fault::Kind::Status:
         sendError(res, fault.status, "fault asked for by the admin endpoint");
@@ -380,7 +381,7 @@ bool GameServer::start(const ServerConfig& config, std::string& error) {
     if (port <= 0) {
       error = "cannot listen on " + config.bindAddress;
       s.pool.close();
-    s.writer.close();
+      s.writer.close();
       return false;
     }
   } else if (!http->bind_to_port(config.bindAddress, port)) {

@@ -16,7 +16,7 @@ struct ServerConfig {
   std::string adminToken;         // "" turns the admin endpoint off
   int64_t startClock = 0;         // 0: the real wall clock; otherwise the server's "now" (epoch s)
   bool logRequests = false;
-  int threads = 32;               // connections served at once (each keep-alive client holds one)
+  int threads = 32;  // connections served at once (each keep-alive client holds one)
 };
 
 class GameServer {

@@ -17,7 +17,8 @@ void rollWeekIfDue(Database& db, int64_t now) {
   }
   int64_t week = weekNumber(now);
   if (week <= current) return;
-  Stmt(db, "INSERT OR REPLACE INTO week_result(week_no, account_id, score, lv) SELECT ?1, id, week_score, lv FROM account")
+  Stmt(db,
+       "INSERT OR REPLACE INTO week_result(week_no, account_id, score, lv) SELECT ?1, id, week_score, lv FROM account")
       .bind(1, current)
       .run();
   Stmt(db, "UPDATE account SET week_score = 0").run();
@@ -70,8 +71,8 @@ Json::Value takeLastWeekResult(Database& db, Account& a, int64_t now) {
   }
   if (place > 0 && ownScore > 0) {
     int32_t coin = kWeekRewardCoin[place <= 3 ? place - 1 : 3];
-    sendMessage(db, a.id, kRankRewardSender, "Last week's ranking: place " + std::to_string(place) + " reward",
-                coin, 0, now);
+    sendMessage(db, a.id, kRankRewardSender, "Last week's ranking: place " + std::to_string(place) + " reward", coin, 0,
+                now);
   }
   return list;
 }

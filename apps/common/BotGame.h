@@ -9,8 +9,8 @@ struct BotGameResult {
   int score = 0;
   int longestRun = 0;
   int bombsMade = 0;
-  float seconds = 0;  // game time the turns took
-  bool stuck = false; // the board had no run of two left
+  float seconds = 0;   // game time the turns took
+  bool stuck = false;  // the board had no run of two left
 };
 
 // Plays `seconds` of game time (each turn costs the frames it took to settle, plus a short

@@ -132,7 +132,8 @@ void onCoinPurchase(const std::shared_ptr<Activity>& a, int index) {
   std::string productId = pack->product_id;
   ++a->profile.orders;
   saveProfile(*a);
-  std::string order = "desktop-" + a->profile.id + "-" + std::to_string(a->profile.orders) + "-" + std::to_string(getpid());
+  std::string order =
+      "desktop-" + a->profile.id + "-" + std::to_string(a->profile.orders) + "-" + std::to_string(getpid());
   later([productId, order] {
     nativeSetProductId(productId);
     nativeSetReceipt(desktopDevReceipt(productId, order));
@@ -146,7 +147,7 @@ int intArg(const bz::JavaStandIn::Call& call) {
 
 std::string textArg(const bz::JavaStandIn::Call& call) {
   return !call.args.empty() && std::holds_alternative<std::string>(call.args[0]) ? std::get<std::string>(call.args[0])
-                                                                                   : std::string();
+                                                                                 : std::string();
 }
 
 bz::JavaResult answered(int value = 0) {

@@ -26,7 +26,7 @@ struct DesktopActivityConfig {
 
 // What the activity keeps between runs.
 struct DesktopProfile {
-  std::string id, name;  // the local social account; empty until the first social log-in
+  std::string id, name;   // the local social account; empty until the first social log-in
   bool loggedIn = false;  // the social session is live (isFacebookAlreadyLogin)
   bool guest = false;     // a guest account lives on this device (setGuestLogin 1) and no social
                           // log-in has taken it over yet

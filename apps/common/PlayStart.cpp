@@ -48,8 +48,8 @@ std::string className(const bz::Node& n) {
 void treeLines(const bz::Node& n, int depth, std::string& out) {
   char line[256];
   bz::Vec2 p = n.getPosition();
-  std::snprintf(line, sizeof line, "%*s%s tag=%d pos=%.1f,%.1f%s\n", depth * 2, "", className(n).c_str(), n.getTag(), p.x,
-                p.y, n.isVisible() ? "" : " hidden");
+  std::snprintf(line, sizeof line, "%*s%s tag=%d pos=%.1f,%.1f%s\n", depth * 2, "", className(n).c_str(), n.getTag(),
+                p.x, p.y, n.isVisible() ? "" : " hidden");
   if (auto* label = dynamic_cast<const bz::Label*>(&n)) {
     // What a player would read: the text, its font and colour (a label without a font or drawn in
     // the panel's own colour shows nothing).
@@ -136,8 +136,8 @@ std::string dumpState() {
         if (!b) {
           out += " .";
         } else if (b->isSpecial) {
-          std::snprintf(line, sizeof line, " %c%d", "SXC?"[b->specialType >= 0 && b->specialType < 3 ? b->specialType : 3],
-                        b->kind);
+          std::snprintf(line, sizeof line, " %c%d",
+                        "SXC?"[b->specialType >= 0 && b->specialType < 3 ? b->specialType : 3], b -> kind);
           out += line;
         } else {
           std::snprintf(line, sizeof line, " %d", b->kind);

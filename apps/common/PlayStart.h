@@ -39,9 +39,9 @@ std::string dumpTree();
 // A button a script can press: a menu item that is shown (it and every parent visible).
 struct VisibleButton {
   int tag = 0;
-  float x = 0, y = 0;    // its centre, design points
-  bool enabled = true;   // the item and its menu take touches
-  int depth = 0;         // in the scene tree
+  float x = 0, y = 0;   // its centre, design points
+  bool enabled = true;  // the item and its menu take touches
+  int depth = 0;        // in the scene tree
 };
 // In drawing order: the last one with a tag is the top-most.
 std::vector<VisibleButton> visibleButtons();

@@ -39,9 +39,12 @@ namespace {
 
 const char* stateName(int state) {
   switch (state) {
-    case GAME_STATE_PLAY: return "play";
-    case GAME_STATE_LAST_DASH: return "last dash";
-    default: return "other";
+    case GAME_STATE_PLAY:
+      return "play";
+    case GAME_STATE_LAST_DASH:
+      return "last dash";
+    default:
+      return "other";
   }
 }
 

@@ -107,9 +107,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(bz::desktopUsage("brimzo").c_str(), stdout);
-    std::fputs("  --script FILE       run the headless runner's script commands in the window (\"-\" reads\n"
-               "                      standard input), plus \"screenshot FILE.png\"; the program ends with it\n",
-               stdout);
+    std::fputs(
+        "  --script FILE       run the headless runner's script commands in the window (\"-\" reads\n"
+        "                      standard input), plus \"screenshot FILE.png\"; the program ends with it\n",
+        stdout);
     return 0;
   }
 
@@ -208,8 +209,8 @@ int main(int argc, char** argv) {
 
   if (options.report) {
     bz::RunStats s = runner.stats();
-    std::printf("frames %d\nmedian_ms %.3f\nworst_ms %.3f\ndraw_calls_max %d\ndraw_calls_mean %.1f\n", s.frames, s.medianMs,
-                s.worstMs, s.maxDrawCalls, s.meanDrawCalls);
+    std::printf("frames %d\nmedian_ms %.3f\nworst_ms %.3f\ndraw_calls_max %d\ndraw_calls_mean %.1f\n", s.frames,
+                s.medianMs, s.worstMs, s.maxDrawCalls, s.meanDrawCalls);
   }
   runnerServicesTearDown();
   director->reset();

@@ -74,7 +74,8 @@ int usageError(const std::string& what) {
 int main(int argc, char** argv) {
   std::string scriptPath, dataDir, serverBase, serverCa;
   std::vector<std::string> resources;
-  bool bot = false, onlineBot = false, rulesBot = false, offline = false, noNetwork = false, skipTutorial = false, play = false;
+  bool bot = false, onlineBot = false, rulesBot = false, offline = false, noNetwork = false, skipTutorial = false,
+       play = false;
   long seed = 1;
   double botSeconds = 60;
   for (int i = 1; i < argc; ++i) {
@@ -102,7 +103,8 @@ int main(int argc, char** argv) {
       if (!value(v) || (botSeconds = std::strtod(v.c_str(), &end), *end) || !(botSeconds > 0 && botSeconds <= 3600))
         return usageError("--seconds wants a number of seconds up to 3600");
     } else if (a == "--seed") {
-      if (!value(v) || !parseLong(v.c_str(), 0, 0x7fffffffL, seed)) return usageError("--seed wants a whole number from 0");
+      if (!value(v) || !parseLong(v.c_str(), 0, 0x7fffffffL, seed))
+        return usageError("--seed wants a whole number from 0");
     } else if (a == "--data-dir") {
       if (!value(v) || v.empty()) return usageError("--data-dir needs a directory");
       dataDir = v;
@@ -196,8 +198,9 @@ int main(int argc, char** argv) {
       SceneBotResult r = playSceneBotGame(target, SceneBotOptions{}, &log);
       std::fputs(log.c_str(), stdout);
       if (r.ended) {
-        std::printf("game ended after %.2f s: %d turns, longest run %d, score %d; stored currentscore %d, highscore %d\n",
-                    r.frames / 60.0, r.turns, r.longestRun, r.score, r.currentScore, r.highScore);
+        std::printf(
+            "game ended after %.2f s: %d turns, longest run %d, score %d; stored currentscore %d, highscore %d\n",
+            r.frames / 60.0, r.turns, r.longestRun, r.score, r.currentScore, r.highScore);
       } else {
         std::printf("game still running after %.2f s: %d turns, longest run %d, score %d\n", r.frames / 60.0, r.turns,
                     r.longestRun, r.score);
@@ -211,7 +214,8 @@ int main(int argc, char** argv) {
       int bad = script.run(in, "online bot");
       std::string out = steps.str();
       size_t botLine = out.find("bot ");
-      if (botLine != std::string::npos) std::fputs(out.substr(botLine, out.find('\n', botLine) - botLine + 1).c_str(), stdout);
+      if (botLine != std::string::npos)
+        std::fputs(out.substr(botLine, out.find('\n', botLine) - botLine + 1).c_str(), stdout);
       std::fputs(onlineBotSummary().c_str(), stdout);
       if (bad) result = 3;
     } else {

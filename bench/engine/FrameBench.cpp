@@ -43,10 +43,10 @@ void BM_Frame500Sprites(benchmark::State& state) {
     s->setPosition(static_cast<float>(20 + (i * 7) % 280), static_cast<float>(20 + (i * 13) % 440));
     // Each sprite starts at a different point of its cycle, so the sequence changes part on
     // different frames, as in play.
-    s->runAction(RepeatForever::create(Sequence::create(
-        DelayTime::create(0.001f * static_cast<float>(i % 50)), MoveBy::create(0.4f, {20, 10}),
-        ScaleTo::create(0.3f, 1.2f), FadeTo::create(0.3f, 120), MoveBy::create(0.4f, {-20, -10}),
-        ScaleTo::create(0.3f, 1.f), FadeTo::create(0.3f, 255))));
+    s->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.001f * static_cast<float>(i % 50)),
+                                                        MoveBy::create(0.4f, {20, 10}), ScaleTo::create(0.3f, 1.2f),
+                                                        FadeTo::create(0.3f, 120), MoveBy::create(0.4f, {-20, -10}),
+                                                        ScaleTo::create(0.3f, 1.f), FadeTo::create(0.3f, 255))));
     scene->addChild(s, i % 5);
   }
   fx.step(120);  // past every first round

@@ -27,7 +27,8 @@ std::string rankAnswer(int rows) {
         "ITEM": [)";
   for (int code = 0; code < 8; ++code) {
     char item[160];
-    std::snprintf(item, sizeof item, R"({"item_type": 1, "item_code": %d, "min_lv": %d, "coin": %d, "sale_yn": 0, "sale_rate": 0}, )",
+    std::snprintf(item, sizeof item,
+                  R"({"item_type": 1, "item_code": %d, "min_lv": %d, "coin": %d, "sale_yn": 0, "sale_rate": 0}, )",
                   code, code * 2, 100 + code * 50);
     s += item;
   }

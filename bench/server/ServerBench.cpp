@@ -36,9 +36,10 @@ struct Player {
 };
 
 std::string body(const Player& p, const char* extra) {
-  std::string b = "data={\n   \"locale\" : \"EN\",\n   \"os\" : 2,\n   \"pgm_ver\" : \"1.2.7\",\n   \"platform_id\" : 0,\n"
-                  "   \"time_offset\" : 0,\n   \"usr\" : {\n      \"id\" : \"" +
-                  p.id + "\",\n      \"name\" : \"\"\n   },\n   \"uuid\" : \"" + p.uuid + "\"";
+  std::string b =
+      "data={\n   \"locale\" : \"EN\",\n   \"os\" : 2,\n   \"pgm_ver\" : \"1.2.7\",\n   \"platform_id\" : 0,\n"
+      "   \"time_offset\" : 0,\n   \"usr\" : {\n      \"id\" : \"" +
+      p.id + "\",\n      \"name\" : \"\"\n   },\n   \"uuid\" : \"" + p.uuid + "\"";
   b += extra;
   b += "\n}\n";
   return b;
@@ -127,7 +128,9 @@ void BM_ScorePostsUnderLoad(benchmark::State& state) {
         for (int64_t n = 1; Clock::now() < end; ++n) {
           int64_t score = 1000 * (i + 1) + n % 1000;
           std::string scoreBody = body(p, (",\n   \"dash_cnt\" : 1,\n   \"item_code\" : [ 0, 0, 0 ],\n"
-                                           "   \"item_type\" : 1,\n   \"score\" : " + std::to_string(score)).c_str());
+                                           "   \"item_type\" : 1,\n   \"score\" : " +
+                                           std::to_string(score))
+                                              .c_str());
           auto timed = [&](const std::string& path, const std::string& b, Json::Value& answer) {
             auto t0 = Clock::now();
             auto res = c->Post(path.c_str(), b, "application/x-www-form-urlencoded");

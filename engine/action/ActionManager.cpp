@@ -152,8 +152,8 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
   Entry* entry = entryFor(target);
   if (!entry) return 0;
-  return static_cast<size_t>(std::count_if(entry->actions.begin(), entry->actions.end(),
-                                           [](Action* a) { return a != nullptr; }));
+  return static_cast<size_t>(
+      std::count_if(entry->actions.begin(), entry->actions.end(), [](Action* a) { return a != nullptr; }));
 }
 
 void ActionManager::pauseTarget(Node* target) {

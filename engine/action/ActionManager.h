@@ -55,7 +55,7 @@ class ActionManager {
   bool sweepHeld_ = false;
   std::vector<Action*> pendingRelease_;  // stopped during update; released when it ends
   std::vector<Action*> releasing_;
-  std::vector<Entry*> spare_;  // emptied entries, kept for reuse
+  std::vector<Entry*> spare_;                 // emptied entries, kept for reuse
   std::vector<Action*> startedDuringUpdate_;  // retained; they begin with the next frame
 };
 

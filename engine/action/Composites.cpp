@@ -53,7 +53,9 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
   return autoreleased(new Sequence(std::vector<FiniteTimeAction*>(actions)));
 }
 
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) { return autoreleased(new Sequence(actions)); }
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+  return autoreleased(new Sequence(actions));
+}
 
 Sequence::Sequence(std::vector<FiniteTimeAction*> actions)
     : ActionInterval(sumDurations(actions)), actions_(retainAll(std::move(actions))) {
@@ -117,7 +119,9 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return autoreleased(new Spawn(actions)); }
 
 Spawn::Spawn(std::vector<FiniteTimeAction*> actions)
-    : ActionInterval(maxDuration(actions)), actions_(retainAll(std::move(actions))), finished_(actions_.size(), false) {}
+    : ActionInterval(maxDuration(actions)),
+      actions_(retainAll(std::move(actions))),
+      finished_(actions_.size(), false) {}
 
 Spawn::~Spawn() {
   for (FiniteTimeAction* a : actions_) a->release();

@@ -125,9 +125,9 @@ void ActionEase::stop() {
 
 void ActionEase::update(float t) { inner_->update(curve(t)); }
 
-#define BZ_DEFINE_EASE(Name, fn)                                                         \
+#define BZ_DEFINE_EASE(Name, fn)                                                                           \
   Name* Name::create(ActionInterval* action) { return action ? autoreleased(new Name(action)) : nullptr; } \
-  Name* Name::clone() const { return create(inner_->clone()); }                          \
+  Name* Name::clone() const { return create(inner_->clone()); }                                            \
   float Name::curve(float t) const { return ease::fn(t); }
 
 BZ_DEFINE_EASE(EaseExponentialIn, exponentialIn)
@@ -141,11 +141,11 @@ BZ_DEFINE_EASE(EaseBackOut, backOut)
 BZ_DEFINE_EASE(EaseBackInOut, backInOut)
 #undef BZ_DEFINE_EASE
 
-#define BZ_DEFINE_RATE_EASE(Name, fn)                                                        \
-  Name* Name::create(ActionInterval* action, float rate) {                                   \
-    return action ? autoreleased(new Name(action, rate)) : nullptr;                          \
-  }                                                                                          \
-  Name* Name::clone() const { return create(inner_->clone(), rate_); }                       \
+#define BZ_DEFINE_RATE_EASE(Name, fn)                                  \
+  Name* Name::create(ActionInterval* action, float rate) {             \
+    return action ? autoreleased(new Name(action, rate)) : nullptr;    \
+  }                                                                    \
+  Name* Name::clone() const { return create(inner_->clone(), rate_); } \
   float Name::curve(float t) const { return ease::fn(t, rate_); }
 
 BZ_DEFINE_RATE_EASE(EaseIn, powerIn)

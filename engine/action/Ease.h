@@ -38,15 +38,15 @@ class ActionEase : public ActionInterval {
   ActionInterval* inner_;
 };
 
-#define BZ_DECLARE_EASE(Name)                          \
-  class Name : public ActionEase {                     \
-   public:                                             \
-    static Name* create(ActionInterval* action);       \
-    Name* clone() const override;                      \
-                                                       \
-   protected:                                          \
+#define BZ_DECLARE_EASE(Name)                           \
+  class Name : public ActionEase {                      \
+   public:                                              \
+    static Name* create(ActionInterval* action);        \
+    Name* clone() const override;                       \
+                                                        \
+   protected:                                           \
     explicit Name(ActionInterval* a) : ActionEase(a) {} \
-    float curve(float t) const override;               \
+    float curve(float t) const override;                \
   };
 
 BZ_DECLARE_EASE(EaseExponentialIn)
@@ -61,17 +61,17 @@ BZ_DECLARE_EASE(EaseBackInOut)
 #undef BZ_DECLARE_EASE
 
 // Power easing with a rate (2 quadratic, 3 cubic, ...).
-#define BZ_DECLARE_RATE_EASE(Name)                                              \
-  class Name : public ActionEase {                                              \
-   public:                                                                      \
-    static Name* create(ActionInterval* action, float rate);                    \
-    Name* clone() const override;                                               \
-    float getRate() const { return rate_; }                                     \
-                                                                                \
-   protected:                                                                   \
-    Name(ActionInterval* a, float rate) : ActionEase(a), rate_(rate) {}         \
-    float curve(float t) const override;                                        \
-    float rate_;                                                                \
+#define BZ_DECLARE_RATE_EASE(Name)                                      \
+  class Name : public ActionEase {                                      \
+   public:                                                              \
+    static Name* create(ActionInterval* action, float rate);            \
+    Name* clone() const override;                                       \
+    float getRate() const { return rate_; }                             \
+                                                                        \
+   protected:                                                           \
+    Name(ActionInterval* a, float rate) : ActionEase(a), rate_(rate) {} \
+    float curve(float t) const override;                                \
+    float rate_;                                                        \
   };
 
 BZ_DECLARE_RATE_EASE(EaseIn)

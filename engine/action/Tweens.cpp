@@ -155,8 +155,8 @@ void TintTo::startWithTarget(Node* target) {
 
 void TintTo::update(float t) {
   if (!target_) return;
-  target_->setColor(t == 1.f ? end_
-                             : Color3B(lerp8(start_.r, end_.r, t), lerp8(start_.g, end_.g, t), lerp8(start_.b, end_.b, t)));
+  target_->setColor(
+      t == 1.f ? end_ : Color3B(lerp8(start_.r, end_.r, t), lerp8(start_.g, end_.g, t), lerp8(start_.b, end_.b, t)));
 }
 
 TintBy* TintBy::create(float duration, int16_t r, int16_t g, int16_t b) {

@@ -18,9 +18,8 @@ struct AffineTransform {
 
   // The transform that applies `first`, then this one.
   constexpr AffineTransform operator*(const AffineTransform& first) const {
-    return {a * first.a + c * first.b,          b * first.a + d * first.b,
-            a * first.c + c * first.d,          b * first.c + d * first.d,
-            a * first.tx + c * first.ty + tx,   b * first.tx + d * first.ty + ty};
+    return {a * first.a + c * first.b, b * first.a + d * first.b,        a * first.c + c * first.d,
+            b * first.c + d * first.d, a * first.tx + c * first.ty + tx, b * first.tx + d * first.ty + ty};
   }
 
   // The inverse; a degenerate transform (a zero scale) inverts to the identity so that point

@@ -34,11 +34,11 @@ bool contractsOnlyLogged();
 
 // In a function returning void: unless `cond` holds, logs the printf-style message, stops a debug
 // build, and returns.
-#define BZ_REQUIRE(cond, ...)   \
-  do {                          \
-    if (!(cond)) {              \
-      ::bz::log(__VA_ARGS__);   \
-      BZ_CONTRACT_STOP(cond);   \
-      return;                   \
-    }                           \
+#define BZ_REQUIRE(cond, ...) \
+  do {                        \
+    if (!(cond)) {            \
+      ::bz::log(__VA_ARGS__); \
+      BZ_CONTRACT_STOP(cond); \
+      return;                 \
+    }                         \
   } while (0)

@@ -17,8 +17,16 @@ struct Vec2 {
   constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
   constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
   constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-  Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-  Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+  Vec2& operator+=(Vec2 o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  Vec2& operator-=(Vec2 o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
   constexpr bool operator==(Vec2 o) const { return x == o.x && y == o.y; }
   constexpr bool operator!=(Vec2 o) const { return !(*this == o); }
   float length() const { return std::sqrt(x * x + y * y); }
@@ -49,8 +57,7 @@ struct Rect {
     return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
   }
   constexpr bool intersectsRect(const Rect& r) const {
-    return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
-             r.getMaxY() < getMinY());
+    return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() || r.getMaxY() < getMinY());
   }
   constexpr bool operator==(const Rect& r) const { return origin == r.origin && size == r.size; }
 };

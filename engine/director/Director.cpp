@@ -223,8 +223,8 @@ Vec2 Director::convertToGL(Vec2 p) const {
 }
 
 Rect Director::designRectToFramePixels(const Rect& r) const {
-  return {r.origin.x * scaleX_ + viewportOrigin_.x, r.origin.y * scaleY_ + viewportOrigin_.y,
-          r.size.width * scaleX_, r.size.height * scaleY_};
+  return {r.origin.x * scaleX_ + viewportOrigin_.x, r.origin.y * scaleY_ + viewportOrigin_.y, r.size.width * scaleX_,
+          r.size.height * scaleY_};
 }
 
 // --- Input ---------------------------------------------------------------------------------------

@@ -135,8 +135,8 @@ class Director {
   KeypadDispatcher* keypadDispatcher_;
   Renderer* renderer_ = nullptr;
 
-  Scene* runningScene_ = nullptr;  // retained
-  Scene* nextScene_ = nullptr;     // retained
+  Scene* runningScene_ = nullptr;    // retained
+  Scene* nextScene_ = nullptr;       // retained
   bool transitionHandover_ = false;  // nextScene_ is the incoming scene of a finished transition
   bool paused_ = false;
   double animationInterval_ = 1.0 / 60;

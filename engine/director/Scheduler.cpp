@@ -55,8 +55,17 @@ void Scheduler::schedule(const void* target, Ref* owner, const std::string& key,
                          float interval, unsigned repeat, float delay) {
   if (!target || !fn) return;
   unschedule(target, key);
-  Timer t{target, owner, key, std::move(fn), interval > 0 ? interval : 0, delay > 0 ? delay : 0, repeat, 0.0,
-          !(delay > 0), isTargetPaused(target), false};
+  Timer t{target,
+          owner,
+          key,
+          std::move(fn),
+          interval > 0 ? interval : 0,
+          delay > 0 ? delay : 0,
+          repeat,
+          0.0,
+          !(delay > 0),
+          isTargetPaused(target),
+          false};
   counted(target);
   (updating_ ? newTimers_ : timers_).push_back(std::move(t));
 }
@@ -132,9 +141,7 @@ void Scheduler::resumeTarget(const void* target) {
   }
 }
 
-bool Scheduler::isTargetPaused(const void* target) const {
-  return pausedTargets_.count(target) != 0;
-}
+bool Scheduler::isTargetPaused(const void* target) const { return pausedTargets_.count(target) != 0; }
 
 void Scheduler::update(float dt) {
   if (!(dt > 0)) dt = 0;

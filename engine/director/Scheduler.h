@@ -34,8 +34,8 @@ class Scheduler {
   // frame for 0), the first time after `delay`, then `repeat` more times (kRepeatForever: no end).
   // At most once per frame; `elapsed` is the time since the previous call (or since scheduling).
   // A (target, key) pair that exists already is replaced.
-  void schedule(const void* target, Ref* owner, const std::string& key, std::function<void(float)> fn,
-                float interval, unsigned repeat = kRepeatForever, float delay = 0);
+  void schedule(const void* target, Ref* owner, const std::string& key, std::function<void(float)> fn, float interval,
+                unsigned repeat = kRepeatForever, float delay = 0);
   void unschedule(const void* target, const std::string& key);
   bool isScheduled(const void* target, const std::string& key) const;
   // The per-frame update and every timer of `target`.

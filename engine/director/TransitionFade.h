@@ -38,7 +38,7 @@ class TransitionFade : public Scene {
   TransitionFade(float duration, Scene* scene, Color3B color);
 
  private:
-  Scene* inScene_;            // retained
+  Scene* inScene_;             // retained
   Scene* outScene_ = nullptr;  // retained
   float duration_;
   double elapsed_ = 0;

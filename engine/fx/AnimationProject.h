@@ -45,7 +45,7 @@ class AnimationSymbol : public Node {
     float at(float t, float fallback) const;
   };
   struct Part {
-    Node* node = nullptr;  // a child of this symbol
+    Node* node = nullptr;                 // a child of this symbol
     std::map<std::string, Track> tracks;  // x, y, scale, scaleX, scaleY, rotation, opacity
   };
 

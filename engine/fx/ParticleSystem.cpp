@@ -30,17 +30,38 @@ Color4F varied(const Color4F& base, const Color4F& var) {
 // The OpenGL blend-factor numbers particle files store.
 bool blendFactorFromGl(long value, BlendFactor& out) {
   switch (value) {
-    case 0: out = BlendFactor::Zero; return true;
-    case 1: out = BlendFactor::One; return true;
-    case 0x300: out = BlendFactor::SrcColor; return true;
-    case 0x301: out = BlendFactor::OneMinusSrcColor; return true;
-    case 0x302: out = BlendFactor::SrcAlpha; return true;
-    case 0x303: out = BlendFactor::OneMinusSrcAlpha; return true;
-    case 0x304: out = BlendFactor::DstAlpha; return true;
-    case 0x305: out = BlendFactor::OneMinusDstAlpha; return true;
-    case 0x306: out = BlendFactor::DstColor; return true;
-    case 0x307: out = BlendFactor::OneMinusDstColor; return true;
-    default: return false;
+    case 0:
+      out = BlendFactor::Zero;
+      return true;
+    case 1:
+      out = BlendFactor::One;
+      return true;
+    case 0x300:
+      out = BlendFactor::SrcColor;
+      return true;
+    case 0x301:
+      out = BlendFactor::OneMinusSrcColor;
+      return true;
+    case 0x302:
+      out = BlendFactor::SrcAlpha;
+      return true;
+    case 0x303:
+      out = BlendFactor::OneMinusSrcAlpha;
+      return true;
+    case 0x304:
+      out = BlendFactor::DstAlpha;
+      return true;
+    case 0x305:
+      out = BlendFactor::OneMinusDstAlpha;
+      return true;
+    case 0x306:
+      out = BlendFactor::DstColor;
+      return true;
+    case 0x307:
+      out = BlendFactor::OneMinusDstColor;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -50,8 +71,7 @@ struct PlistValues {
 };
 
 bool readDict(const tinyxml2::XMLElement* dict, PlistValues& out, std::string& error) {
-  for (const tinyxml2::XMLElement* key = dict->FirstChildElement("key"); key;
-       key = key->NextSiblingElement("key")) {
+  for (const tinyxml2::XMLElement* key = dict->FirstChildElement("key"); key; key = key->NextSiblingElement("key")) {
     const char* name = key->GetText();
     const tinyxml2::XMLElement* value = key->NextSiblingElement();
     if (!name || !value) {
@@ -231,8 +251,8 @@ void ParticleSystem::addParticle() {
   Color4F start = varied(c.startColor, c.startColorVar);
   Color4F end = varied(c.endColor, c.endColorVar);
   p.color = start;
-  p.deltaColor = {(end.r - start.r) / p.timeToLive, (end.g - start.g) / p.timeToLive,
-                  (end.b - start.b) / p.timeToLive, (end.a - start.a) / p.timeToLive};
+  p.deltaColor = {(end.r - start.r) / p.timeToLive, (end.g - start.g) / p.timeToLive, (end.b - start.b) / p.timeToLive,
+                  (end.a - start.a) / p.timeToLive};
 
   p.size = std::max(0.f, c.startSize + c.startSizeVar * randomMinus1To1());
   if (c.endSize == -1) {
@@ -328,7 +348,8 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& worldTransf
       Vec2 o(offsets[k].x * cs - offsets[k].y * sn, offsets[k].x * sn + offsets[k].y * cs);
       q.corners[k] = worldTransform.apply(centre + o);
     }
-    q.color = Color3B(static_cast<uint8_t>(clamp01(p.color.r) * tint.r), static_cast<uint8_t>(clamp01(p.color.g) * tint.g),
+    q.color = Color3B(static_cast<uint8_t>(clamp01(p.color.r) * tint.r),
+                      static_cast<uint8_t>(clamp01(p.color.g) * tint.g),
                       static_cast<uint8_t>(clamp01(p.color.b) * tint.b));
     q.opacity = static_cast<uint8_t>(std::lround(clamp01(p.color.a) * opacity * 255.f));
     renderer.drawQuad(q);

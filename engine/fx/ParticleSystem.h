@@ -20,9 +20,9 @@ struct ParticleConfig {
   // Above this a file is taken to be damaged: its count is cut down to it.
   static constexpr int kMaxParticles = 10000;
 
-  int totalParticles = 0;  // alive at once, at most
-  float duration = -1;     // seconds of emission; -1 emits until stopSystem()
-  float emissionRate = 0;  // particles per second; 0 means totalParticles / life
+  int totalParticles = 0;   // alive at once, at most
+  float duration = -1;      // seconds of emission; -1 emits until stopSystem()
+  float emissionRate = 0;   // particles per second; 0 means totalParticles / life
   std::string textureFile;  // through TextureCache (a placeholder when missing)
 
   Vec2 sourcePositionVar;  // spawn spread around the node's origin
@@ -54,7 +54,7 @@ struct ParticleConfig {
 class ParticleSystem : public Node {
  public:
   struct Particle {
-    Vec2 pos;        // relative to the emitter origin (node space, or world axes when Free)
+    Vec2 pos;         // relative to the emitter origin (node space, or world axes when Free)
     Vec2 startWorld;  // the emitter's world origin at birth (Free)
     Vec2 dir;
     float radialAccel, tangentialAccel;

@@ -14,7 +14,7 @@ struct AtlasSize {
 };
 
 struct AtlasPlacement {
-  int page = -1;  // -1: larger than a page (with its border); it is left out
+  int page = -1;     // -1: larger than a page (with its border); it is left out
   int x = 0, y = 0;  // the picture's top-left pixel on its page (inside the border)
 };
 

@@ -28,9 +28,7 @@ struct BlendFunc {
   // makes); the default of sprites.
   static constexpr BlendFunc alphaPremultiplied() { return {BlendFactor::One, BlendFactor::OneMinusSrcAlpha}; }
   // Normal alpha blending for straight colour: solid-colour layers, raw straight-alpha textures.
-  static constexpr BlendFunc alphaNonPremultiplied() {
-    return {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha};
-  }
+  static constexpr BlendFunc alphaNonPremultiplied() { return {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha}; }
   // Light adds up: glows, sparks.
   static constexpr BlendFunc additive() { return {BlendFactor::SrcAlpha, BlendFactor::One}; }
   // Brightens what is below without ever going past white.

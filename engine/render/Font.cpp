@@ -127,14 +127,19 @@ std::u32string decodeUtf8(const std::string& text) {
   size_t n = text.size(), i = 0;
   while (i < n) {
     unsigned char c = s[i];
-    size_t len = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+    size_t len = c < 0x80                   ? 1
+                 : (c >= 0xC2 && c <= 0xDF) ? 2
+                 : (c >= 0xE0 && c <= 0xEF) ? 3
+                 : (c >= 0xF0 && c <= 0xF4) ? 4
+                                            : 0;
     char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
     bool ok = len > 0 && i + len <= n;
     for (size_t k = 1; ok && k < len; ++k) {
       ok = (s[i + k] & 0xC0) == 0x80;
       cp = (cp << 6) | (s[i + k] & 0x3F);
     }
-    if (ok && ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))) {
+    if (ok &&
+        ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))) {
       ok = false;
     }
     out.push_back(ok ? cp : U'\xFFFD');
@@ -315,8 +320,7 @@ Size Font::measure(const std::string& text, const TextStyle& style) {
   return Size(layout.width, layout.height());
 }
 
-bool Font::rasterize(const std::string& text, const TextStyle& style, Size boxPoints, float contentScale,
-                     Image& out) {
+bool Font::rasterize(const std::string& text, const TextStyle& style, Size boxPoints, float contentScale, Image& out) {
   if (!(style.fontSize > 0) || !(contentScale > 0)) return false;
   FT_Face main = mainFace(style.fontName);
   if (!main) return false;

@@ -113,8 +113,7 @@ bool jpegSize(const uint8_t* data, size_t size, int& width, int& height) {
   jpeg_read_header(&cinfo, TRUE);
   const bool allowed = sizeAllowed(cinfo.image_width, cinfo.image_height);
   if (!allowed) {
-    log("Image: JPEG of %ux%u is over the %d pixel limit", cinfo.image_width, cinfo.image_height,
-        Image::kMaxDimension);
+    log("Image: JPEG of %ux%u is over the %d pixel limit", cinfo.image_width, cinfo.image_height, Image::kMaxDimension);
   } else {
     width = static_cast<int>(cinfo.image_width);
     height = static_cast<int>(cinfo.image_height);
@@ -144,8 +143,7 @@ bool decodeJpeg(const uint8_t* data, size_t size, std::vector<uint8_t>& out, int
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
   if (!sizeAllowed(cinfo.image_width, cinfo.image_height)) {
-    log("Image: JPEG of %ux%u is over the %d pixel limit", cinfo.image_width, cinfo.image_height,
-        Image::kMaxDimension);
+    log("Image: JPEG of %ux%u is over the %d pixel limit", cinfo.image_width, cinfo.image_height, Image::kMaxDimension);
     jpeg_destroy_decompress(&cinfo);
     return false;
   }

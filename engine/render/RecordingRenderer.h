@@ -9,7 +9,8 @@ namespace bz {
 
 struct RecordedQuad : Quad {
   RecordedQuad() = default;
-  RecordedQuad(const Quad& quad, const Rect* clip) : Quad(quad), scissored(clip != nullptr), scissor(clip ? *clip : Rect()) {}
+  RecordedQuad(const Quad& quad, const Rect* clip)
+      : Quad(quad), scissored(clip != nullptr), scissor(clip ? *clip : Rect()) {}
   bool scissored = false;  // drawn while a scissor was in force
   Rect scissor;            // the effective clip (world points) when scissored
 };

@@ -58,8 +58,7 @@ Size measureText(const std::string& text, const TextStyle& style) {
   return {charWidth * static_cast<float>(widest), lineHeight * static_cast<float>(lines)};
 }
 
-bool rasterizeText(const std::string& text, const TextStyle& style, Size boxPoints, float contentScale,
-                   Image& out) {
+bool rasterizeText(const std::string& text, const TextStyle& style, Size boxPoints, float contentScale, Image& out) {
   if (!rasterHook()) return false;
   return rasterHook()(text, style, boxPoints, contentScale, out);
 }

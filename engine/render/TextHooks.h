@@ -43,7 +43,6 @@ bool hasTextRasterHook();
 // lines.
 Size measureText(const std::string& text, const TextStyle& style);
 // False without a hook or when the hook fails.
-bool rasterizeText(const std::string& text, const TextStyle& style, Size boxPoints, float contentScale,
-                   Image& out);
+bool rasterizeText(const std::string& text, const TextStyle& style, Size boxPoints, float contentScale, Image& out);
 
 }  // namespace bz

@@ -68,8 +68,8 @@ Texture2D* Texture2D::createWithPixels(std::vector<uint8_t>&& rgba, int width, i
 }
 
 Texture2D* Texture2D::createOnPage(Texture2D* page, int x, int y, int width, int height) {
-  if (!page || page->isPlaceholder() || !validSize(width, height) || x < 0 || y < 0 ||
-      x + width > page->width_ || y + height > page->height_) {
+  if (!page || page->isPlaceholder() || !validSize(width, height) || x < 0 || y < 0 || x + width > page->width_ ||
+      y + height > page->height_) {
     return nullptr;
   }
   auto* t = new Texture2D();

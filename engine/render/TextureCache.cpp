@@ -83,8 +83,7 @@ Texture2D* TextureCache::addImage(const std::string& name, Size extent) {
                 extent.height > 0 ? extent.height : kPlaceholderPoints);
     texture = Texture2D::createPlaceholder(toPixels(points.width, scale), toPixels(points.height, scale),
                                            placeholderColorFor(name));
-    log("texture: %s \"%s\", drawing a placeholder", path.empty() ? "no picture" : "cannot decode",
-        name.c_str());
+    log("texture: %s \"%s\", drawing a placeholder", path.empty() ? "no picture" : "cannot decode", name.c_str());
   }
   textures_[name] = texture;
   return texture;
@@ -92,7 +91,7 @@ Texture2D* TextureCache::addImage(const std::string& name, Size extent) {
 
 struct TextureCache::Decoded {
   std::string name;
-  int width = 0, height = 0;   // 0 when the picture is missing or damaged
+  int width = 0, height = 0;    // 0 when the picture is missing or damaged
   std::vector<uint8_t> pixels;  // premultiplied; empty in sizes-only mode
 };
 
@@ -244,7 +243,8 @@ size_t TextureCache::addImagesToAtlas(const std::vector<std::string>& names, int
   const AtlasLayout layout = packAtlas(sizes, maxPageSide);
   std::vector<std::vector<uint8_t>> pagePixels(layout.pages.size());
   for (size_t p = 0; p < layout.pages.size() && !sizesOnly_; ++p) {
-    pagePixels[p].assign(static_cast<size_t>(layout.pages[p].width) * static_cast<size_t>(layout.pages[p].height) * 4, 0);
+    pagePixels[p].assign(static_cast<size_t>(layout.pages[p].width) * static_cast<size_t>(layout.pages[p].height) * 4,
+                         0);
   }
   for (size_t i = 0; i < usable.size() && !sizesOnly_; ++i) {
     const AtlasPlacement& at = layout.placements[i];
@@ -313,9 +313,8 @@ void TextureCache::removeUnusedTextures() {
       ++it;
     }
   }
-  pages_.erase(std::remove_if(pages_.begin(), pages_.end(), [](const RefPtr<Texture2D>& p) {
-                 return p->getReferenceCount() == 1;
-               }),
+  pages_.erase(std::remove_if(pages_.begin(), pages_.end(),
+                              [](const RefPtr<Texture2D>& p) { return p->getReferenceCount() == 1; }),
                pages_.end());
 }
 

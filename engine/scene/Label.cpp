@@ -91,7 +91,8 @@ void Label::draw(Renderer& renderer, const AffineTransform& world) {
   Size s = getContentSize();
   Quad q;
   q.texture = texture_;
-  q.sourceRect = Rect(0, 0, static_cast<float>(texture_->getPixelsWide()), static_cast<float>(texture_->getPixelsHigh()));
+  q.sourceRect =
+      Rect(0, 0, static_cast<float>(texture_->getPixelsWide()), static_cast<float>(texture_->getPixelsHigh()));
   q.corners[0] = world.apply({0, 0});
   q.corners[1] = world.apply({s.width, 0});
   q.corners[2] = world.apply({s.width, s.height});

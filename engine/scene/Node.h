@@ -173,8 +173,7 @@ class Node : public Ref {
   // frame for 0), with the time since the last call. Scheduling an existing key replaces it.
   void schedule(std::function<void(float)> fn, float interval, const std::string& key);
   // `repeat` extra calls after the first (so repeat + 1 in all), the first after `delay`.
-  void schedule(std::function<void(float)> fn, float interval, unsigned repeat, float delay,
-                const std::string& key);
+  void schedule(std::function<void(float)> fn, float interval, unsigned repeat, float delay, const std::string& key);
   // A member function of this node (or of a class derived from it), called with the elapsed time.
   template <typename T>
   void schedule(void (T::*method)(float), float interval, const std::string& key) {

@@ -86,8 +86,8 @@ Quad Sprite::makeQuad(const AffineTransform& world) const {
   Quad q;
   q.texture = texture_;
   float scale = contentScaleFactor();
-  q.sourceRect = Rect(rect_.origin.x * scale, rect_.origin.y * scale, rect_.size.width * scale,
-                      rect_.size.height * scale);
+  q.sourceRect =
+      Rect(rect_.origin.x * scale, rect_.origin.y * scale, rect_.size.width * scale, rect_.size.height * scale);
   q.flipX = flipX_;
   q.flipY = flipY_;
   Size s = getContentSize();

@@ -182,8 +182,7 @@ std::atomic<bool> gDurableWrites{true};
 
 void FileUtils::setDurableWrites(bool on) { gDurableWrites = on; }
 
-bool FileUtils::writeFileAtomic(const std::string& path, const void* data, size_t size,
-                                const std::string& backupPath) {
+bool FileUtils::writeFileAtomic(const std::string& path, const void* data, size_t size, const std::string& backupPath) {
   const bool durable = gDurableWrites;
   if (path.empty()) return false;
   const std::string tmp = temporaryName(path);

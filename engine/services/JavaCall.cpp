@@ -12,8 +12,7 @@ void setJavaBackend(std::shared_ptr<JavaBackend> backend) { backendSlot() = std:
 
 JavaBackend* javaBackend() { return backendSlot().get(); }
 
-JavaResult callJava(const std::string& name, const std::string& signature,
-                    const std::vector<JavaArg>& args) {
+JavaResult callJava(const std::string& name, const std::string& signature, const std::vector<JavaArg>& args) {
   // Hold a reference for the call, so a backend that replaces itself mid-call stays alive.
   std::shared_ptr<JavaBackend> backend = backendSlot();
   if (!backend) return {};

@@ -14,8 +14,8 @@ namespace bz {
 using JavaArg = std::variant<int, long long, bool, std::string>;
 
 struct JavaResult {
-  bool reached = false;  // false when the activity or the method could not be reached
-  int intValue = 0;      // the int returned by an int-returning method (0 otherwise)
+  bool reached = false;     // false when the activity or the method could not be reached
+  int intValue = 0;         // the int returned by an int-returning method (0 otherwise)
   std::string stringValue;  // the String returned by a String-returning method
 };
 
@@ -31,7 +31,6 @@ class JavaBackend {
 // report "not reached".
 void setJavaBackend(std::shared_ptr<JavaBackend> backend);
 JavaBackend* javaBackend();
-JavaResult callJava(const std::string& name, const std::string& signature,
-                    const std::vector<JavaArg>& args = {});
+JavaResult callJava(const std::string& name, const std::string& signature, const std::vector<JavaArg>& args = {});
 
 }  // namespace bz

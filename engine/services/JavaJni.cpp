@@ -52,8 +52,8 @@ std::u16string utf8ToUtf16(const std::string& text) {
       else cp = (cp << 6) | (s[i + k] & 0x3F);
     }
     // Overlong forms, surrogates and values past U+10FFFF are not text.
-    if (ok && ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-               (cp >= 0xD800 && cp <= 0xDFFF))) {
+    if (ok &&
+        ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))) {
       ok = false;
     }
     if (!ok) {
@@ -181,13 +181,24 @@ JavaResult JavaJni::callMethod(const std::string& name, const std::string& signa
   jint intValue = 0;
   jobject objectValue = nullptr;
   switch (sig.result) {
-    case java::Kind::Void: e->CallVoidMethodA(activity, method, argv); break;
-    case java::Kind::Int: intValue = e->CallIntMethodA(activity, method, argv); break;
-    case java::Kind::Bool: intValue = e->CallBooleanMethodA(activity, method, argv) ? 1 : 0; break;
-    case java::Kind::Long: e->CallLongMethodA(activity, method, argv); break;
+    case java::Kind::Void:
+      e->CallVoidMethodA(activity, method, argv);
+      break;
+    case java::Kind::Int:
+      intValue = e->CallIntMethodA(activity, method, argv);
+      break;
+    case java::Kind::Bool:
+      intValue = e->CallBooleanMethodA(activity, method, argv) ? 1 : 0;
+      break;
+    case java::Kind::Long:
+      e->CallLongMethodA(activity, method, argv);
+      break;
     case java::Kind::String:
-    case java::Kind::Object: objectValue = e->CallObjectMethodA(activity, method, argv); break;
-    case java::Kind::Unsupported: break;  // refused by checkCall
+    case java::Kind::Object:
+      objectValue = e->CallObjectMethodA(activity, method, argv);
+      break;
+    case java::Kind::Unsupported:
+      break;  // refused by checkCall
   }
   if (clearException(e, "the call", name)) {
     e->PopLocalFrame(nullptr);
@@ -200,7 +211,8 @@ JavaResult JavaJni::callMethod(const std::string& name, const std::string& signa
     jsize len = e->GetStringLength(str);
     const jchar* chars = e->GetStringChars(str, nullptr);
     if (chars) {
-      result.stringValue = utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(chars), static_cast<size_t>(len)));
+      result.stringValue =
+          utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(chars), static_cast<size_t>(len)));
       e->ReleaseStringChars(str, chars);
     }
   }

@@ -9,10 +9,23 @@ namespace {
 bool readType(const std::string& s, size_t& pos, Kind& kind) {
   if (pos >= s.size()) return false;
   switch (s[pos]) {
-    case 'I': kind = Kind::Int; ++pos; return true;
-    case 'J': kind = Kind::Long; ++pos; return true;
-    case 'Z': kind = Kind::Bool; ++pos; return true;
-    case 'B': case 'C': case 'S': case 'F': case 'D':
+    case 'I':
+      kind = Kind::Int;
+      ++pos;
+      return true;
+    case 'J':
+      kind = Kind::Long;
+      ++pos;
+      return true;
+    case 'Z':
+      kind = Kind::Bool;
+      ++pos;
+      return true;
+    case 'B':
+    case 'C':
+    case 'S':
+    case 'F':
+    case 'D':
       kind = Kind::Unsupported;  // primitives the seam does not carry
       ++pos;
       return true;

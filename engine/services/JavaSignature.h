@@ -24,7 +24,6 @@ bool parseSignature(const std::string& text, Signature& out);
 bool argsMatch(const Signature& signature, const std::vector<JavaArg>& args);
 
 // Parses and checks in one go; logs why a call cannot be made.
-bool checkCall(const std::string& name, const std::string& signature, const std::vector<JavaArg>& args,
-               Signature& out);
+bool checkCall(const std::string& name, const std::string& signature, const std::vector<JavaArg>& args, Signature& out);
 
 }  // namespace bz::java

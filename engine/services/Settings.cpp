@@ -156,8 +156,8 @@ Settings::Parsed Settings::parse(const std::string& path) {
       long long count = 0;
       char sum[17];
       std::snprintf(sum, sizeof sum, "%016" PRIx64, fnv1a(text.data(), lineStart));
-      trailerOk = f.size() == 3 && parseInt(f[1], 0, LLONG_MAX, count) &&
-                  static_cast<size_t>(count) == records && f[2] == sum && pos == text.size();
+      trailerOk = f.size() == 3 && parseInt(f[1], 0, LLONG_MAX, count) && static_cast<size_t>(count) == records &&
+                  f[2] == sum && pos == text.size();
       if (trailerOk) break;
       ++parsed.damagedLines;
       continue;
@@ -220,9 +220,11 @@ bool Settings::open(const std::string& path) {
   values_ = std::move(backup.values);
   for (auto& [key, value] : main.values) values_[key] = std::move(value);
   if (main.present) {
-    log("Settings: %s is damaged (%zu bad lines); kept %zu values, backup %s", path.c_str(),
-        main.damagedLines, values_.size(),
-        backup.whole ? "whole" : backup.present ? "damaged too" : "missing");
+    log("Settings: %s is damaged (%zu bad lines); kept %zu values, backup %s", path.c_str(), main.damagedLines,
+        values_.size(),
+        backup.whole     ? "whole"
+        : backup.present ? "damaged too"
+                         : "missing");
     return false;
   }
   if (!backup.whole) {
@@ -298,8 +300,7 @@ bool Settings::flush() {
     out += '\n';
   }
   char trailer[64];
-  std::snprintf(trailer, sizeof trailer, "end %zu %016" PRIx64 "\n", values_.size(),
-                fnv1a(out.data(), out.size()));
+  std::snprintf(trailer, sizeof trailer, "end %zu %016" PRIx64 "\n", values_.size(), fnv1a(out.data(), out.size()));
   out += trailer;
   // Only a whole file becomes the backup: a damaged one must not push out the good copy.
   const bool keepOld = parse(path_).whole;

@@ -35,9 +35,7 @@ void HeadlessFixture::stepSeconds(float seconds) {
   if (dt_ > 0 && seconds > 0) step(static_cast<int>(std::lround(seconds / dt_)));
 }
 
-bool HeadlessFixture::touchDown(Vec2 point, int id) {
-  return director().getTouchDispatcher()->touchBegan(id, point);
-}
+bool HeadlessFixture::touchDown(Vec2 point, int id) { return director().getTouchDispatcher()->touchBegan(id, point); }
 
 void HeadlessFixture::touchMove(Vec2 point, int id) { director().getTouchDispatcher()->touchMoved(id, point); }
 

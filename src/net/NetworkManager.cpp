@@ -67,9 +67,8 @@ void NetworkManager::requestUrlWithJSon(const std::string& url, const std::strin
   request->setReplayable(packetIsReplayable(getPacketType(tag)));
   // The completion holds a reference, so the client outlives every request it sent.
   bz::RefPtr<NetworkManager> self(this);
-  request->setCompletion([self](bz::HttpClient* sender, bz::HttpResponse* response) {
-    self->onHttpRequestCompleted(sender, response);
-  });
+  request->setCompletion(
+      [self](bz::HttpClient* sender, bz::HttpResponse* response) { self->onHttpRequestCompleted(sender, response); });
   // The body may carry a receipt or a push token: only the tag and the address are logged.
   bz::log("net: %s -> %s", tag.c_str(), url.c_str());
   if (netHooks().send) netHooks().send(request);

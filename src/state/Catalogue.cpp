@@ -37,14 +37,11 @@ void addLackPopup(bz::Node* layer, int kind) {
   }
 }
 
-ItemObject* itemAt(size_t index) {
-  return itemList ? itemList->at<ItemObject>(index) : nullptr;
-}
+ItemObject* itemAt(size_t index) { return itemList ? itemList->at<ItemObject>(index) : nullptr; }
 
 }  // namespace
 
-ItemObject* ItemObject::create(int32_t itemCode, int32_t minLv, int32_t saleRate, uint8_t saleYn,
-                               int32_t coin) {
+ItemObject* ItemObject::create(int32_t itemCode, int32_t minLv, int32_t saleRate, uint8_t saleYn, int32_t coin) {
   ItemObject* item = new ItemObject();
   item->item_code = itemCode;
   item->min_lv = minLv;
@@ -55,8 +52,7 @@ ItemObject* ItemObject::create(int32_t itemCode, int32_t minLv, int32_t saleRate
   return item;
 }
 
-InappObject* InappObject::create(const char* productId, float price, int32_t coin,
-                                 int32_t saveYn) {
+InappObject* InappObject::create(const char* productId, float price, int32_t coin, int32_t saveYn) {
   InappObject* pack = new InappObject();
   boundedTextCopy(pack->product_id, productId);
   pack->price = price;
@@ -84,9 +80,8 @@ bool setItemList(const Json::Value& itemBlock) {
   for (Json::ArrayIndex i = 0; i < itemBlock.size(); ++i) {
     const Json::Value& e = itemBlock[i];
     int32_t type = 0, code = 0, minLv = 0, coin = 0, saleYn = 0, saleRate = 0;
-    bool ok = e.isObject() && jsonReadInt(e, "item_type", type) &&
-              jsonReadInt(e, "item_code", code) && jsonReadInt(e, "min_lv", minLv) &&
-              jsonReadInt(e, "coin", coin) && jsonReadInt(e, "sale_yn", saleYn);
+    bool ok = e.isObject() && jsonReadInt(e, "item_type", type) && jsonReadInt(e, "item_code", code) &&
+              jsonReadInt(e, "min_lv", minLv) && jsonReadInt(e, "coin", coin) && jsonReadInt(e, "sale_yn", saleYn);
     if (ok && type == 1 && !isUnsoldItemCode(code)) ok = jsonReadInt(e, "sale_rate", saleRate);
     if (!ok) {
       // A price read as 0 from a malformed member would sell the item for nothing: drop it.
@@ -122,9 +117,8 @@ bool setInappList(const Json::Value& inappBlock) {
     std::string productId;
     double price = 0;
     int32_t coin = 0, saveYn = 0;
-    bool ok = e.isObject() && jsonReadText(e, "product_id", productId) &&
-              jsonReadDouble(e, "price", price) && jsonReadInt(e, "coin", coin) &&
-              jsonReadInt(e, "save_yn", saveYn);
+    bool ok = e.isObject() && jsonReadText(e, "product_id", productId) && jsonReadDouble(e, "price", price) &&
+              jsonReadInt(e, "coin", coin) && jsonReadInt(e, "save_yn", saveYn);
     if (!ok) {
       bz::log("IN_APP element %u is malformed; dropped", i);
       clean = false;
@@ -134,8 +128,7 @@ bool setInappList(const Json::Value& inappBlock) {
     float shown = static_cast<float>(std::fmax(-FLT_MAX, std::fmin(FLT_MAX, price)));
     InappObject* pack = InappObject::create(productId.c_str(), shown, coin, saveYn);
     if (productId.size() >= sizeof pack->product_id) {
-      bz::log("IN_APP element %u: product id longer than %zu bytes, cut", i,
-              sizeof pack->product_id - 1);
+      bz::log("IN_APP element %u: product id longer than %zu bytes, cut", i, sizeof pack->product_id - 1);
     }
     coinShopList->addObject(pack);
   }
@@ -149,8 +142,7 @@ int32_t ITEM_getSelectItemPrice() {
     if (appUserInfo.free_item && v == appUserInfo.free_item_index + 1) continue;
     ItemObject* item = itemAt(static_cast<size_t>(v) - 1);
     if (!item) {
-      bz::log("item slot holds position %d, the catalogue has %zu items", v,
-              itemList ? itemList->count() : size_t{0});
+      bz::log("item slot holds position %d, the catalogue has %zu items", v, itemList ? itemList->count() : size_t{0});
       continue;
     }
     total += item->coin;

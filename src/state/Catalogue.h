@@ -18,8 +18,7 @@ class Node;
 // One item (itemList) or one wobblet pack (wobbletShopList).
 class ItemObject : public bz::Ref {
  public:
-  static ItemObject* create(int32_t itemCode, int32_t minLv, int32_t saleRate, uint8_t saleYn,
-                            int32_t coin);
+  static ItemObject* create(int32_t itemCode, int32_t minLv, int32_t saleRate, uint8_t saleYn, int32_t coin);
 
   int32_t item_code = 0;  // server code
   int32_t min_lv = 0;     // level from which it is offered
@@ -96,12 +95,12 @@ bool coinLackCheck(bz::Node* layer, int32_t price);
 // (days, else hours, else minutes) and "LEFT"; nothing below one minute.
 struct TicketTimeText {
   bool shown = false;
-  int32_t value = 0;           // drawn with the counting number display
-  bz::Vec2 numberPosition;     // inside the container sprite
+  int32_t value = 0;        // drawn with the counting number display
+  bz::Vec2 numberPosition;  // inside the container sprite
   float numberScale = 0.4f;
-  int numberStyle = 2;         // number style 2, centred, white, no separators
+  int numberStyle = 2;  // number style 2, centred, white, no separators
   int numberAlign = 1;
-  const char* unitText = "";   // "DAYS", "HOURS" or "MINUTES"
+  const char* unitText = "";  // "DAYS", "HOURS" or "MINUTES"
   float unitFontSize = 0;
   bz::Vec2 unitPosition;
   const char* leftText = "LEFT";

@@ -2,8 +2,8 @@
 
 #include "src/state/TextCopy.h"
 
-MessageObject* MessageObject::create(int32_t seq, const char* senderName, const char* senderId,
-                                     int32_t coin, int32_t life, int32_t remainSec) {
+MessageObject* MessageObject::create(int32_t seq, const char* senderName, const char* senderId, int32_t coin,
+                                     int32_t life, int32_t remainSec) {
   MessageObject* m = new MessageObject();
   m->seq = seq;
   boundedTextCopy(m->sender_name, senderName);
@@ -15,8 +15,7 @@ MessageObject* MessageObject::create(int32_t seq, const char* senderName, const 
   return m;
 }
 
-RankObject* RankObject::create(bz::Texture2D* /*texture*/, const char* id, const char* name,
-                               const char* picture) {
+RankObject* RankObject::create(bz::Texture2D* /*texture*/, const char* id, const char* name, const char* picture) {
   RankObject* r = new RankObject();
   boundedTextCopy(r->picture, picture);
   boundedTextCopy(r->id, id);
@@ -25,8 +24,8 @@ RankObject* RankObject::create(bz::Texture2D* /*texture*/, const char* id, const
   return r;
 }
 
-RankingJsonObject* RankingJsonObject::create(const char* id, int32_t lv, int32_t score,
-                                             const char* label, int32_t remainLifeSendTime) {
+RankingJsonObject* RankingJsonObject::create(const char* id, int32_t lv, int32_t score, const char* label,
+                                             int32_t remainLifeSendTime) {
   RankingJsonObject* r = new RankingJsonObject();
   boundedTextCopy(r->id, id);
   r->lv = lv;

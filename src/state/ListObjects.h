@@ -13,15 +13,15 @@ class Texture2D;
 // One mailbox message: a gift from a friend or from the game.
 class MessageObject : public bz::Ref {
  public:
-  static MessageObject* create(int32_t seq, const char* senderName, const char* senderId,
-                               int32_t coin, int32_t life, int32_t remainSec);
+  static MessageObject* create(int32_t seq, const char* senderName, const char* senderId, int32_t coin, int32_t life,
+                               int32_t remainSec);
 
-  int32_t seq = 0;            // server sequence number (the getMessage body names it)
+  int32_t seq = 0;  // server sequence number (the getMessage body names it)
   char sender_name[1024] = {};
   char sender_id[32] = {};
-  int32_t coin = 0;           // coins attached
-  int32_t life = 0;           // wobblets attached
-  int32_t remain_sec = 0;     // seconds until the message expires
+  int32_t coin = 0;        // coins attached
+  int32_t life = 0;        // wobblets attached
+  int32_t remain_sec = 0;  // seconds until the message expires
 
  protected:
   MessageObject() = default;
@@ -32,8 +32,7 @@ class RankObject : public bz::Ref {
  public:
   // The texture is accepted for the Java side's call shape and not kept: pictures are loaded
   // from `picture` by the remote-picture cache.
-  static RankObject* create(bz::Texture2D* texture, const char* id, const char* name,
-                            const char* picture);
+  static RankObject* create(bz::Texture2D* texture, const char* id, const char* name, const char* picture);
 
   char picture[128] = {};  // picture address
   char id[64] = {};
@@ -53,10 +52,10 @@ class RankingJsonObject : public bz::Ref {
   static RankingJsonObject* create(const char* id, int32_t lv, int32_t score, const char* label,
                                    int32_t remainLifeSendTime);
 
-  char id[128] = {};    // social id
+  char id[128] = {};  // social id
   int32_t lv = 0;
-  int32_t score = 0;    // weekly best
-  char label[128] = {}; // optional text, empty unless given
+  int32_t score = 0;     // weekly best
+  char label[128] = {};  // optional text, empty unless given
   // kRemainLifeSendNow, or seconds until a wobblet can be sent again.
   int32_t remain_life_send_time = 0;
 

@@ -17,10 +17,9 @@ const char* const kItemUseKeys[7] = {"itemUse0", "itemUse1", "itemUse2", "itemUs
                                      "itemUse4", "itemUse5", "itemUse6"};
 // Number 11 was never used for an achievement flag.
 const char* const kAchieveKeys[26] = {
-    "achieve01", "achieve02", "achieve03", "achieve04", "achieve05", "achieve06", "achieve07",
-    "achieve08", "achieve09", "achieve10", "achieve12", "achieve13", "achieve14", "achieve15",
-    "achieve16", "achieve17", "achieve18", "achieve19", "achieve20", "achieve21", "achieve22",
-    "achieve23", "achieve24", "achieve25", "achieve26", "achieve27"};
+    "achieve01", "achieve02", "achieve03", "achieve04", "achieve05", "achieve06", "achieve07", "achieve08", "achieve09",
+    "achieve10", "achieve12", "achieve13", "achieve14", "achieve15", "achieve16", "achieve17", "achieve18", "achieve19",
+    "achieve20", "achieve21", "achieve22", "achieve23", "achieve24", "achieve25", "achieve26", "achieve27"};
 
 std::vector<PersistedKey> buildRegistry() {
   std::vector<PersistedKey> keys = {
@@ -73,8 +72,7 @@ const PersistedKey* checkedKey(const char* key, PersistedType type) {
   if (!entry) {
     bz::log("persisted key \"%s\" is not in the registry", key ? key : "(null)");
   } else if (entry->type != type) {
-    bz::log("persisted key \"%s\" used as %s", entry->name,
-            type == PersistedType::Int ? "an integer" : "a text");
+    bz::log("persisted key \"%s\" used as %s", entry->name, type == PersistedType::Int ? "an integer" : "a text");
   }
   return entry;
 }
@@ -121,17 +119,11 @@ void persistedSetText(const char* key, const std::string& value) {
 
 bool persistedFlush() { return bz::Settings::shared().flush(); }
 
-const char* itemOpenKey(int position) {
-  return position >= 0 && position < 6 ? kItemOpenKeys[position] : nullptr;
-}
+const char* itemOpenKey(int position) { return position >= 0 && position < 6 ? kItemOpenKeys[position] : nullptr; }
 
-const char* itemBoardKey(int position) {
-  return position >= 0 && position < 6 ? kItemBoardKeys[position] : nullptr;
-}
+const char* itemBoardKey(int position) { return position >= 0 && position < 6 ? kItemBoardKeys[position] : nullptr; }
 
-const char* itemUseKey(int itemType) {
-  return itemType >= 0 && itemType < 7 ? kItemUseKeys[itemType] : nullptr;
-}
+const char* itemUseKey(int itemType) { return itemType >= 0 && itemType < 7 ? kItemUseKeys[itemType] : nullptr; }
 
 const char* achieveKey(int id) { return id >= 0 && id < 26 ? kAchieveKeys[id] : nullptr; }
 

@@ -23,10 +23,15 @@ enum SceneTag : int {
 // The main-layer tag of `kind`, or -1 for anything that is not one of the four kinds.
 constexpr int sceneTagForKind(int kind) {
   switch (kind) {
-    case SCENE_KIND_HUB: return SCENE_TAG_HUB;
-    case SCENE_KIND_SHOP_RESULT: return SCENE_TAG_SHOP_RESULT;
-    case SCENE_KIND_PLAY: return SCENE_TAG_PLAY;
-    case SCENE_KIND_TITLE: return SCENE_TAG_TITLE;
-    default: return -1;
+    case SCENE_KIND_HUB:
+      return SCENE_TAG_HUB;
+    case SCENE_KIND_SHOP_RESULT:
+      return SCENE_TAG_SHOP_RESULT;
+    case SCENE_KIND_PLAY:
+      return SCENE_TAG_PLAY;
+    case SCENE_KIND_TITLE:
+      return SCENE_TAG_TITLE;
+    default:
+      return -1;
   }
 }

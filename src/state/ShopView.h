@@ -4,9 +4,9 @@
 
 enum ShopResultView : int {
   SHOP_VIEW_SHOP = 0,
-  SHOP_VIEW_NONE = 1,       // no view of its own
+  SHOP_VIEW_NONE = 1,  // no view of its own
   SHOP_VIEW_LEVEL_UP = 2,
   SHOP_VIEW_RANK_UP = 3,
   SHOP_VIEW_RESULT = 4,
-  SHOP_VIEW_BLOCKED = 5,    // nothing shown, shop buttons ignored
+  SHOP_VIEW_BLOCKED = 5,  // nothing shown, shop buttons ignored
 };

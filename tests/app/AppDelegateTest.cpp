@@ -107,11 +107,11 @@ TEST_F(AppDelegateTest, StartUpTalksToTheActivityInOrderAndFitsTheScreen) {
   ASSERT_TRUE(launch());
 
   // Only the calls start-up makes, in their order (the scenes' own calls come after).
-  const std::vector<std::string> expected = {
-      "facebookLogout",  // first run
-      "setGameVersion", "getTimeOffset", "setPush01Push02", "setLocalPush", "getCurrentLanguage",
-      "setTestServer",   "setCurrentLanguage", "setCurrentLanguageInt", "setQuitString",
-      "isFacebookAlreadyLogin", "setOfflinePlay"};
+  const std::vector<std::string> expected = {"facebookLogout",  // first run
+                                             "setGameVersion",         "getTimeOffset",         "setPush01Push02",
+                                             "setLocalPush",           "getCurrentLanguage",    "setTestServer",
+                                             "setCurrentLanguage",     "setCurrentLanguageInt", "setQuitString",
+                                             "isFacebookAlreadyLogin", "setOfflinePlay"};
   std::vector<std::string> names = calledNames();
   names.resize(std::min(names.size(), expected.size()));
   EXPECT_EQ(names, expected);
@@ -246,8 +246,8 @@ TEST_F(AppGameLifecycleTest, BackgroundPausesTheGameOnlyWhereThePauseButtonWould
     const char* label;
     int state;
   };
-  for (const Case& c : {Case{"pause", GAME_STATE_PAUSE}, Case{"time over", GAME_STATE_TIME_OVER},
-                        Case{"ready", GAME_STATE_READY}}) {
+  for (const Case& c :
+       {Case{"pause", GAME_STATE_PAUSE}, Case{"time over", GAME_STATE_TIME_OVER}, Case{"ready", GAME_STATE_READY}}) {
     SCOPED_TRACE(c.label);
     g->gameState = c.state;
     g->isPauseRequested = false;

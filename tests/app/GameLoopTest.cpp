@@ -183,10 +183,12 @@ TEST_F(GameLoopTest, OfflineHubShopGameAndBackToTheHubWithTheScoreRanked) {
   ASSERT_TRUE(stepUntil([&] { return g->gameState == GAME_STATE_LAST_DASH; }, 300));
   ASSERT_TRUE(stepUntil([&] { return botTurn(g) > 0; }, 600));
   int finalScore = 0;
-  ASSERT_TRUE(stepUntil([&] {
-    if (GameScene* still = layer<GameScene>(SCENE_TAG_PLAY)) finalScore = still->score();
-    return layer<RankingScene>(SCENE_TAG_HUB) != nullptr;
-  }, 60 * 60));
+  ASSERT_TRUE(stepUntil(
+      [&] {
+        if (GameScene* still = layer<GameScene>(SCENE_TAG_PLAY)) finalScore = still->score();
+        return layer<RankingScene>(SCENE_TAG_HUB) != nullptr;
+      },
+      60 * 60));
 
   // Back on a new hub, with the score stored and ranked among the characters.
   hub = layer<RankingScene>(SCENE_TAG_HUB);
@@ -315,26 +317,32 @@ TEST_F(GameLoopTest, TheJavaSideReturnsEveryKindToTheTitleAndRedrawsTheHub) {
     int kind;
     int tag;
   };
-  for (const Case& c : {Case{"hub", SCENE_KIND_HUB, SCENE_TAG_HUB}, Case{"shop", SCENE_KIND_SHOP_RESULT, SCENE_TAG_SHOP_RESULT},
-                        Case{"game", SCENE_KIND_PLAY, SCENE_TAG_PLAY}, Case{"title", SCENE_KIND_TITLE, SCENE_TAG_TITLE}}) {
+  for (const Case& c :
+       {Case{"hub", SCENE_KIND_HUB, SCENE_TAG_HUB}, Case{"shop", SCENE_KIND_SHOP_RESULT, SCENE_TAG_SHOP_RESULT},
+        Case{"game", SCENE_KIND_PLAY, SCENE_TAG_PLAY}, Case{"title", SCENE_KIND_TITLE, SCENE_TAG_TITLE}}) {
     SCOPED_TRACE(c.label);
     ASSERT_TRUE(sceneReplace(c.kind, false));
     fixture.step(2);
     bz::Node* before = fixture.findByTag(c.tag);
     ASSERT_NE(before, nullptr);
     nativeReplaceTitle();
-    ASSERT_TRUE(stepUntil([&] {
-      bz::Node* now = fixture.findByTag(SCENE_TAG_TITLE);
-      return now && now != before && appInfo.scene_type == SCENE_KIND_TITLE;
-    }, 120));
+    ASSERT_TRUE(stepUntil(
+        [&] {
+          bz::Node* now = fixture.findByTag(SCENE_TAG_TITLE);
+          return now && now != before && appInfo.scene_type == SCENE_KIND_TITLE;
+        },
+        120));
     EXPECT_EQ(fixture.findByTag(c.tag == SCENE_TAG_TITLE ? -12345 : c.tag), nullptr);
     // A game in the middle of its fade in goes back too: it is the layer initialised last.
   }
   ASSERT_TRUE(sceneReplace(SCENE_KIND_PLAY, true));
   fixture.step(5);
   nativeSetFacebookError();
-  ASSERT_TRUE(stepUntil([&] { return fixture.findByTag<TitleScene>(SCENE_TAG_TITLE) != nullptr &&
-                                     appInfo.scene_type == SCENE_KIND_TITLE; }, 240));
+  ASSERT_TRUE(stepUntil(
+      [&] {
+        return fixture.findByTag<TitleScene>(SCENE_TAG_TITLE) != nullptr && appInfo.scene_type == SCENE_KIND_TITLE;
+      },
+      240));
 }
 
 // ---------------------------------------------------------------- the recorded scene layer

@@ -101,10 +101,16 @@ struct EndCase {
 // it must be gone with its property exactly on the target.
 TEST_F(ActionsTest, EveryActionEndsExactlyOnItsTargetInTheFrameItsDurationIsReached) {
   const std::vector<EndCase> cases = {
-      {"MoveTo", [] { return MoveTo::create(0.1f, {100.3f, -50.7f}); }, nullptr,
-       [](const Node* n) { EXPECT_EQ(n->getPosition(), Vec2(100.3f, -50.7f)); }},
-      {"MoveBy", [] { return MoveBy::create(0.1f, {33.3f, 7.1f}); }, nullptr,
-       [](const Node* n) { EXPECT_EQ(n->getPosition(), Vec2(10.f + 33.3f, 20.f + 7.1f)); }},
+      {"MoveTo",
+       [] {
+         return MoveTo::create(0.1f, {100.3f, -50.7f});
+       },
+       nullptr, [](const Node* n) { EXPECT_EQ(n->getPosition(), Vec2(100.3f, -50.7f)); }},
+      {"MoveBy",
+       [] {
+         return MoveBy::create(0.1f, {33.3f, 7.1f});
+       },
+       nullptr, [](const Node* n) { EXPECT_EQ(n->getPosition(), Vec2(10.f + 33.3f, 20.f + 7.1f)); }},
       {"ScaleTo uniform", [] { return ScaleTo::create(0.1f, 1.2f); }, nullptr,
        [](const Node* n) {
          EXPECT_EQ(n->getScaleX(), 1.2f);
@@ -131,24 +137,38 @@ TEST_F(ActionsTest, EveryActionEndsExactlyOnItsTargetInTheFrameItsDurationIsReac
        [](const Node* n) { EXPECT_EQ(n->getOpacity(), 200); }},
       {"TintTo", [] { return TintTo::create(0.1f, 255, 0, 0); }, nullptr,
        [](const Node* n) { EXPECT_EQ(n->getColor(), Color3B(255, 0, 0)); }},
-      {"TintBy clamps", [] { return TintBy::create(0.1f, -300, 10, -55); }, [](Node* n) { n->setColor({100, 250, 100}); },
+      {"TintBy clamps", [] { return TintBy::create(0.1f, -300, 10, -55); },
+       [](Node* n) {
+         n->setColor({100, 250, 100});
+       },
        [](const Node* n) { EXPECT_EQ(n->getColor(), Color3B(0, 255, 45)); }},
-      {"JumpBy lands", [] { return JumpBy::create(0.1f, {30, 0}, 10, 2); }, nullptr,
-       [](const Node* n) { EXPECT_EQ(n->getPosition(), Vec2(40, 20)); }},
-      {"JumpTo lands", [] { return JumpTo::create(0.1f, {-5, 5}, 10, 1); }, nullptr,
-       [](const Node* n) { EXPECT_EQ(n->getPosition(), Vec2(-5, 5)); }},
+      {"JumpBy lands",
+       [] {
+         return JumpBy::create(0.1f, {30, 0}, 10, 2);
+       },
+       nullptr, [](const Node* n) { EXPECT_EQ(n->getPosition(), Vec2(40, 20)); }},
+      {"JumpTo lands",
+       [] {
+         return JumpTo::create(0.1f, {-5, 5}, 10, 1);
+       },
+       nullptr, [](const Node* n) { EXPECT_EQ(n->getPosition(), Vec2(-5, 5)); }},
       {"Blink restores visibility", [] { return Blink::create(0.1f, 3); }, nullptr,
        [](const Node* n) { EXPECT_TRUE(n->isVisible()); }},
-      {"eased back-out MoveTo", [] { return EaseBackOut::create(MoveTo::create(0.1f, {1, 2})); }, nullptr,
-       [](const Node* n) { EXPECT_EQ(n->getPosition(), Vec2(1, 2)); }},
+      {"eased back-out MoveTo",
+       [] {
+         return EaseBackOut::create(MoveTo::create(0.1f, {1, 2}));
+       },
+       nullptr, [](const Node* n) { EXPECT_EQ(n->getPosition(), Vec2(1, 2)); }},
       {"eased exponential-in ScaleTo", [] { return EaseExponentialIn::create(ScaleTo::create(0.1f, 0.25f)); }, nullptr,
        [](const Node* n) { EXPECT_EQ(n->getScale(), 0.25f); }},
       {"eased power in-out FadeTo", [] { return EaseInOut::create(FadeTo::create(0.1f, 7), 3); }, nullptr,
        [](const Node* n) { EXPECT_EQ(n->getOpacity(), 7); }},
-      {"Sequence of halves", [] { return Sequence::create(MoveBy::create(0.05f, {5, 0}), MoveBy::create(0.05f, {0, 5})); },
+      {"Sequence of halves",
+       [] {
+         return Sequence::create(MoveBy::create(0.05f, {5, 0}), MoveBy::create(0.05f, {0, 5}));
+       },
        nullptr, [](const Node* n) { EXPECT_EQ(n->getPosition(), Vec2(15, 25)); }},
-      {"DelayTime then Hide",
-       [] { return Sequence::create(DelayTime::create(0.1f), Hide::create()); }, nullptr,
+      {"DelayTime then Hide", [] { return Sequence::create(DelayTime::create(0.1f), Hide::create()); }, nullptr,
        [](const Node* n) { EXPECT_FALSE(n->isVisible()); }},
   };
   for (const EndCase& c : cases) {
@@ -241,8 +261,8 @@ TEST_F(TimingTest, RepeatCarriesLeftoverTimeIntoTheNextRound) {
 TEST_F(TimingTest, RepeatForeverLosesNoTimeBetweenRounds) {
   int rounds = 0;
   node_->setPosition(0, 0);
-  node_->runAction(RepeatForever::create(
-      Sequence::create(MoveBy::create(0.25f, {10, 0}), CallFunc::create([&] { ++rounds; }))));
+  node_->runAction(
+      RepeatForever::create(Sequence::create(MoveBy::create(0.25f, {10, 0}), CallFunc::create([&] { ++rounds; }))));
   fx_.step(10);
   EXPECT_EQ(rounds, 4);
   EXPECT_NEAR(node_->getPositionX(), 40, 1e-3f);
@@ -253,7 +273,8 @@ TEST_F(TimingTest, RepeatForeverLosesNoTimeBetweenRounds) {
 
 TEST_F(TimingTest, AHugeFrameDoesNotSpinThroughEveryRound) {
   int rounds = 0;
-  node_->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.01f), CallFunc::create([&] { ++rounds; }))));
+  node_->runAction(
+      RepeatForever::create(Sequence::create(DelayTime::create(0.01f), CallFunc::create([&] { ++rounds; }))));
   fx_.director().mainLoop(1e7f);
   EXPECT_GT(rounds, 0);
   EXPECT_LE(rounds, 64);
@@ -261,7 +282,8 @@ TEST_F(TimingTest, AHugeFrameDoesNotSpinThroughEveryRound) {
 
 TEST_F(TimingTest, EasedSequenceStillEndsOnEveryTarget) {
   node_->setPosition(0, 0);
-  node_->runAction(EaseSineInOut::create(Sequence::create(MoveBy::create(0.2f, {10, 0}), MoveBy::create(0.2f, {0, 10}))));
+  node_->runAction(
+      EaseSineInOut::create(Sequence::create(MoveBy::create(0.2f, {10, 0}), MoveBy::create(0.2f, {0, 10}))));
   fx_.step(4);
   EXPECT_EQ(node_->getPosition(), Vec2(10, 10));
 }
@@ -270,7 +292,8 @@ TEST_F(TimingTest, EasedSequenceStillEndsOnEveryTarget) {
 
 TEST_F(TimingTest, ACallbackStoppingItsOwnSequenceEndsItThere) {
   node_->setPosition(0, 0);
-  node_->runAction(Sequence::create(CallFunc::create([this] { node_->stopAllActions(); }), MoveBy::create(0.1f, {5, 0})));
+  node_->runAction(
+      Sequence::create(CallFunc::create([this] { node_->stopAllActions(); }), MoveBy::create(0.1f, {5, 0})));
   node_->runAction(MoveBy::create(0.2f, {0, 10}));
   fx_.step(3);
   EXPECT_EQ(node_->getPosition(), Vec2(0, 0));
@@ -323,7 +346,8 @@ TEST_F(TimingTest, BoundCallbacksReachALiveOwnerAndSkipAFreedOne) {
   auto* owner = Receiver::create();
   scene_->addChild(owner);
   int data = 0;
-  node_->runAction(Sequence::create(CallFunc::create(owner, &Receiver::hit), CallFuncN::create(owner, &Receiver::hitNode),
+  node_->runAction(Sequence::create(CallFunc::create(owner, &Receiver::hit),
+                                    CallFuncN::create(owner, &Receiver::hitNode),
                                     CallFuncND::create(owner, &Receiver::hitData, &data)));
   fx_.step(1);
   EXPECT_EQ(owner->hits, 1);

@@ -102,8 +102,8 @@ TEST_F(DirectorTest, ReplaceSceneSwitchesAtTheChangePointAndFreesTheOldScene) {
     g_events.push_back(first->isRunning() ? "still running" : "gone too early");
   }));
   fx_.step();
-  EXPECT_EQ(g_events, (std::vector<std::string>{"still running", "first.exit", "first.freed", "second.enter",
-                                                "second.shown"}));
+  EXPECT_EQ(g_events,
+            (std::vector<std::string>{"still running", "first.exit", "first.freed", "second.enter", "second.shown"}));
 }
 
 TEST_F(DirectorTest, FadeKeepsTheOldSceneHalfwayEntersTheNewOnceAndFreesTheOldAfterHalfASecond) {

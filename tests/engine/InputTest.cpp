@@ -70,10 +70,9 @@ class InputTest : public ::testing::Test {
   }
   // A 40 x 40 button centred at `centre` (world points), in a menu placed at the origin.
   MenuItemSprite* button(Menu* menu, Vec2 centre, int tag) {
-    auto* item = MenuItemSprite::create(Sprite::create("btn.png", Rect(0, 0, 40, 40)),
-                                        Sprite::create("btn_on.png", Rect(0, 0, 40, 40)),
-                                        Sprite::create("btn_off.png", Rect(0, 0, 40, 40)),
-                                        [this, tag](Ref*) { activated_.push_back(tag); });
+    auto* item = MenuItemSprite::create(
+        Sprite::create("btn.png", Rect(0, 0, 40, 40)), Sprite::create("btn_on.png", Rect(0, 0, 40, 40)),
+        Sprite::create("btn_off.png", Rect(0, 0, 40, 40)), [this, tag](Ref*) { activated_.push_back(tag); });
     item->setPosition(centre);
     menu->addChild(item, 0, tag);
     return item;
@@ -105,20 +104,52 @@ struct RoutingCase {
 // A game layer under a menu, and sometimes a popup layer above them both.
 TEST_F(InputTest, PriorityAndSwallowingBetweenALayerAMenuAndALayerAbove) {
   const Vec2 onButton(100, 100), offButton(250, 400);
+  // clang-format off (a table: one case a line)
   const std::vector<RoutingCase> cases = {
       {"button: the menu goes first and swallows", false, 0, true, true, onButton, {}, {1}},
-      {"elsewhere: the menu declines, the layer gets it", false, 0, true, true, offButton,
-       {"game.began", "game.ended"}, {}},
-      {"a swallowing popup in front takes everything", true, -200, true, true, onButton,
-       {"popup.began", "popup.ended"}, {}},
+      {"elsewhere: the menu declines, the layer gets it",
+       false,
+       0,
+       true,
+       true,
+       offButton,
+       {"game.began", "game.ended"},
+       {}},
+      {"a swallowing popup in front takes everything",
+       true,
+       -200,
+       true,
+       true,
+       onButton,
+       {"popup.began", "popup.ended"},
+       {}},
       {"a popup that declines lets the button work", true, -200, true, false, onButton, {"popup.began"}, {1}},
-      {"a non-swallowing popup shares the touch", true, -200, false, true, onButton,
-       {"popup.began", "popup.ended"}, {1}},
-      {"a popup at layer priority, added later, is asked before the layer", true, 0, true, true, offButton,
-       {"popup.began", "popup.ended"}, {}},
-      {"...and when it declines the layer still gets it", true, 0, true, false, offButton,
-       {"popup.began", "game.began", "game.ended"}, {}},
+      {"a non-swallowing popup shares the touch",
+       true,
+       -200,
+       false,
+       true,
+       onButton,
+       {"popup.began", "popup.ended"},
+       {1}},
+      {"a popup at layer priority, added later, is asked before the layer",
+       true,
+       0,
+       true,
+       true,
+       offButton,
+       {"popup.began", "popup.ended"},
+       {}},
+      {"...and when it declines the layer still gets it",
+       true,
+       0,
+       true,
+       false,
+       offButton,
+       {"popup.began", "game.began", "game.ended"},
+       {}},
   };
+  // clang-format on
   for (const RoutingCase& c : cases) {
     SCOPED_TRACE(c.name);
     RefPtr<Scene> scene = Scene::create();

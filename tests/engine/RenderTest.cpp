@@ -271,8 +271,9 @@ TEST(AtlasPackerTest, PlacementsNeverOverlapAndStayOnTheirPages) {
 TEST(Texture2DTest, PremultiplyingRoundsEveryColourAndAlphaToNearest) {
   std::vector<uint8_t> px;
   for (int a = 0; a < 256; ++a) {
-    for (int c = 0; c < 256; ++c) px.insert(px.end(), {static_cast<uint8_t>(c), static_cast<uint8_t>(255 - c),
-                                                         static_cast<uint8_t>(c / 2), static_cast<uint8_t>(a)});
+    for (int c = 0; c < 256; ++c)
+      px.insert(px.end(), {static_cast<uint8_t>(c), static_cast<uint8_t>(255 - c), static_cast<uint8_t>(c / 2),
+                           static_cast<uint8_t>(a)});
   }
   premultiplyAlpha(px.data(), px.size() / 4);
   int wrong = 0;

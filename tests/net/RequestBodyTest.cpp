@@ -58,17 +58,17 @@ struct BodyCase {
 };
 
 // The usr member and the common members every body ends with, as the writer lays them out.
-#define USR_TAIL                     \
-  "   \"time_offset\" : 9,\n"       \
-  "   \"usr\" : {\n"                 \
-  "      \"id\" : \"1000123\",\n"    \
-  "      \"name\" : \"Mina\"\n"      \
-  "   },\n"                          \
-  "   \"uuid\" : \"u-77\"\n"         \
+#define USR_TAIL                  \
+  "   \"time_offset\" : 9,\n"     \
+  "   \"usr\" : {\n"              \
+  "      \"id\" : \"1000123\",\n" \
+  "      \"name\" : \"Mina\"\n"   \
+  "   },\n"                       \
+  "   \"uuid\" : \"u-77\"\n"      \
   "}\n"
-#define HEAD                         \
-  "   \"locale\" : \"EN\",\n"        \
-  "   \"os\" : 2,\n"                 \
+#define HEAD                  \
+  "   \"locale\" : \"EN\",\n" \
+  "   \"os\" : 2,\n"          \
   "   \"pgm_ver\" : \"1.2.7\",\n"
 #define PLATFORM_1 "   \"platform_id\" : 1,\n"
 
@@ -92,8 +92,7 @@ const BodyCase kBodies[] = {
      "   \"locale\" : \"EN\",\n"
      "   \"mac_address\" : \"mac#1\",\n"
      "   \"os\" : 2,\n"
-     "   \"pgm_ver\" : \"1.2.7\",\n" PLATFORM_1
-     "   \"push_1\" : 1,\n"
+     "   \"pgm_ver\" : \"1.2.7\",\n" PLATFORM_1 "   \"push_1\" : 1,\n"
      "   \"push_2\" : 0,\n" USR_TAIL},
     {PacketType_setGame, "/setGame", "PacketType_setGame",
      "data={\n"
@@ -103,8 +102,7 @@ const BodyCase kBodies[] = {
      "data={\n"
      "   \"dash_cnt\" : 4,\n"
      "   \"item_code\" : [ 3, 0, 0 ],\n"
-     "   \"item_type\" : 1,\n" HEAD PLATFORM_1
-     "   \"score\" : 13579,\n" USR_TAIL},
+     "   \"item_type\" : 1,\n" HEAD PLATFORM_1 "   \"score\" : 13579,\n" USR_TAIL},
     {PacketType_rank, "/rank", "PacketType_rank", "data={\n" HEAD PLATFORM_1 USR_TAIL},
     {PacketType_sendLife, "/sendLife", "PacketType_sendLife",
      "data={\n"
@@ -113,8 +111,7 @@ const BodyCase kBodies[] = {
     {PacketType_getMessage, "/getMessage", "PacketType_getMessage",
      "data={\n" HEAD PLATFORM_1 "   \"seq\" : 31,\n" USR_TAIL},
     {PacketType_receipt, "/receipt", "PacketType_receipt",
-     "data={\n" HEAD PLATFORM_1
-     "   \"product_id\" : \"coins_100\",\n"
+     "data={\n" HEAD PLATFORM_1 "   \"product_id\" : \"coins_100\",\n"
      "   \"receipt\" : \"rc\\\"1\",\n"
      "   \"receipt_flag\" : 1,\n" USR_TAIL},
     {PacketType_buyLifeShop, "/buyLifeShop", "PacketType_buyLifeShop",
@@ -123,8 +120,7 @@ const BodyCase kBodies[] = {
      "   \"item_type\" : 2,\n" HEAD PLATFORM_1 USR_TAIL},
     {PacketType_record, "/record", "PacketType_record", "data={\n" HEAD PLATFORM_1 USR_TAIL},
     {PacketType_notice, "/notice", "PacketType_notice",
-     "data={\n" HEAD PLATFORM_1
-     "   \"time_offset\" : 9,\n"
+     "data={\n" HEAD PLATFORM_1 "   \"time_offset\" : 9,\n"
      "   \"uuid\" : \"u-77\"\n"
      "}\n"},
     {PacketType_fbSocial, "/fbSocial", "PacketType_fbSocial",
@@ -133,8 +129,7 @@ const BodyCase kBodies[] = {
      "   \"func\" : 5,\n" HEAD PLATFORM_1 USR_TAIL},
     {PacketType_guestLogin, "/guestLoginById", "PacketType_guestLogin",
      "data={\n"
-     "   \"guest_id\" : \"dev-42\",\n" HEAD
-     "   \"platform_id\" : 0,\n"
+     "   \"guest_id\" : \"dev-42\",\n" HEAD "   \"platform_id\" : 0,\n"
      "   \"time_offset\" : 9,\n"
      "   \"uuid\" : \"u-77\"\n"
      "}\n"},
@@ -149,8 +144,7 @@ const BodyCase kBodies[] = {
      "   \"uuid\" : \"u-77\"\n"
      "}\n"},
     {PacketType_fbCheck, "/fbCheck", "PacketType_fbCheck",
-     "data={\n" HEAD PLATFORM_1
-     "   \"time_offset\" : 9,\n"
+     "data={\n" HEAD PLATFORM_1 "   \"time_offset\" : 9,\n"
      "   \"usr\" : {\n"
      "      \"id\" : \"fb9\",\n"
      "      \"name\" : \"Neo\"\n"
@@ -270,12 +264,12 @@ TEST(ReportedScore, AddsTheTruncatedBonusInSixtyFourBitsAndClamps) {
     int32_t score, bonus, reported;
   };
   const Case cases[] = {
-      {12345, 10, 13579},          // 1234.5 drops its fraction
+      {12345, 10, 13579},  // 1234.5 drops its fraction
       {7, 15, 8},
-      {-7, 15, -8},                // truncation toward zero
+      {-7, 15, -8},  // truncation toward zero
       {0, 50, 0},
       {INT32_MAX, 0, INT32_MAX},
-      {INT32_MAX, 1, INT32_MAX},   // would overflow 32 bits
+      {INT32_MAX, 1, INT32_MAX},  // would overflow 32 bits
       {2000000000, 100, INT32_MAX},
       {INT32_MIN, 100, INT32_MIN},
       {100000, INT32_MAX, INT32_MAX},

@@ -17,7 +17,8 @@ using Calls = std::vector<std::pair<int, int>>;
 
 const char* kUsr = R"("USR": {"lv": 7, "min_exp": 100, "max_exp": 300, "exp": 150, "coin": 42,
                         "hi_score": 9000, "life": 3, "bonus": 12, "inapp_yn": 1})";
-const char* kItem = R"("ITEM": [{"item_type": 1, "item_code": 1, "min_lv": 1, "coin": 100, "sale_yn": 0, "sale_rate": 0},
+const char* kItem =
+    R"("ITEM": [{"item_type": 1, "item_code": 1, "min_lv": 1, "coin": 100, "sale_yn": 0, "sale_rate": 0},
                               {"item_type": 2, "item_code": 1, "min_lv": 0, "coin": 5, "sale_yn": 0}])";
 const char* kRank = R"("RANK": [{"id": "a", "lv": 3, "score": 500, "remain_life_send_time": -999},
                               {"id": "me", "lv": 7, "score": 400, "remain_life_send_time": 0}])";
@@ -425,11 +426,14 @@ TEST_F(ResponseTest, MalformedAnswersNeverEndTheProgram) {
       {"text where a number belongs", R"({"USR": {"coin": "42"}, "UUID": {"uuid": "kept"}})", false},
       {"number out of range", R"({"USR": {"coin": 4294967296}, "UUID": {"uuid": "kept"}})", false},
       {"array where an object belongs", "{" + usr + R"(, "UUID": [1], "TIME_INFO": "soon", "RECODE": 3})", true},
-      {"object where an array belongs", "{" + usr + R"(, "RANK": {"id": "me"}, "MSG": {}, "ITEM": {}, "IN_APP": 1})", true},
-      {"bad row", "{" + usr + R"(, "RANK": [{"id": "me"}, 5], "LAST_RANK": [{"lv": "x"}], "MSG": [{"seq": []}]})", true},
+      {"object where an array belongs", "{" + usr + R"(, "RANK": {"id": "me"}, "MSG": {}, "ITEM": {}, "IN_APP": 1})",
+       true},
+      {"bad row", "{" + usr + R"(, "RANK": [{"id": "me"}, 5], "LAST_RANK": [{"lv": "x"}], "MSG": [{"seq": []}]})",
+       true},
       {"1 MB texts in small fields",
        "{" + usr + R"(, "UUID": {"uuid": ")" + mb + R"("}, "RANK": [{"id": ")" + mb + R"("}],
-             "MSG": [{"sender_name": ")" + mb + R"(", "sender_id": ")" + mb + R"("}]})",
+             "MSG": [{"sender_name": ")" +
+           mb + R"(", "sender_id": ")" + mb + R"("}]})",
        true},
       {"binary", std::string("{\"USR\":\0\xff\xfe}", 11), false},
   };

@@ -109,9 +109,9 @@ TEST_F(NetTest, ProductionAndTestUrlsAndWhatAnOverrideMayChange) {
       {"https://127.0.0.1:8443", "https://127.0.0.1:8443", "8443"},
       {"https://127.0.0.1:8443//", "https://127.0.0.1:8443", "8443"},
       {"https://dev.example", "https://dev.example", "50000"},
-      {"http://127.0.0.1:8443", production, "50000"},          // certificate checks stay on
-      {"https://127.0.0.1:8443/api", production, "50000"},     // no path
-      {"https://me@127.0.0.1:8443", production, "50000"},      // no user part
+      {"http://127.0.0.1:8443", production, "50000"},       // certificate checks stay on
+      {"https://127.0.0.1:8443/api", production, "50000"},  // no path
+      {"https://me@127.0.0.1:8443", production, "50000"},   // no user part
       {"ftp://x", production, "50000"},
   };
   for (const Case& c : cases) {
@@ -257,8 +257,14 @@ TEST_F(TransportTest, ANoticeWithVersionStateFiveSendsTheNextRequestToTheTestHos
 TEST_F(NetTest, ANoticeHostThatCouldReshapeTheUrlIsRefused) {
   setServerBase("https://prod.example:50000");
   const std::string tooLong(64, 'a');
-  const char* refused[] = {"evil.example:443", "evil.example/path", "user@evil.example", "evil.example?x",
-                           "a b",              "evil.example#",     "",                   "\xed\x95\x9c.example",
+  const char* refused[] = {"evil.example:443",
+                           "evil.example/path",
+                           "user@evil.example",
+                           "evil.example?x",
+                           "a b",
+                           "evil.example#",
+                           "",
+                           "\xed\x95\x9c.example",
                            "ev\nil"};
   std::vector<std::string> hosts(std::begin(refused), std::end(refused));
   hosts.push_back(tooLong);
@@ -286,10 +292,8 @@ TEST_F(NetTest, TheWatchdogGivesUpAfterSixtySecondsWithTheSceneDifferences) {
     bool loginDone, fires, overlayOnLayer, clearsSetGame, clearsScore;
   };
   const Case cases[] = {
-      {kSceneKindTitle, false, true, false, false, false},
-      {kSceneKindHub, false, false, false, false, false},
-      {kSceneKindHub, true, true, true, false, false},
-      {kSceneKindShop, false, true, false, true, false},
+      {kSceneKindTitle, false, true, false, false, false}, {kSceneKindHub, false, false, false, false, false},
+      {kSceneKindHub, true, true, true, false, false},     {kSceneKindShop, false, true, false, true, false},
       {kSceneKindGame, false, true, false, false, true},
   };
   for (const Case& c : cases) {

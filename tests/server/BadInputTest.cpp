@@ -41,25 +41,32 @@ TEST_F(BadInputTest, EachBadRequestGetsAnErrorAndWritesNothing) {
       {"JSON but not an object", "/notice", "data=[1,2]", 400},
       {"trailing garbage", "/notice", "data={} {}", 400},
       {"too deep", "/notice", "data=" + std::string(200, '[') + std::string(200, ']'), 400},
-      {"score as text", "/score", body(&p, {{"item_type", 1}, {"item_code", slots}, {"score", "999"}, {"dash_cnt", 0}}), 400},
+      {"score as text", "/score", body(&p, {{"item_type", 1}, {"item_code", slots}, {"score", "999"}, {"dash_cnt", 0}}),
+       400},
       {"score past 32 bits", "/score",
        body(&p, {{"item_type", 1}, {"item_code", slots}, {"score", Json::Int64(1) << 40}, {"dash_cnt", 0}}), 400},
-      {"negative dash", "/score", body(&p, {{"item_type", 1}, {"item_code", slots}, {"score", 5}, {"dash_cnt", -1}}), 400},
+      {"negative dash", "/score", body(&p, {{"item_type", 1}, {"item_code", slots}, {"score", 5}, {"dash_cnt", -1}}),
+       400},
       {"missing score", "/score", body(&p, {{"item_type", 1}, {"item_code", slots}, {"dash_cnt", 0}}), 400},
       {"two item slots", "/setGame", body(&p, {{"item_type", 1}, {"item_code", twoSlots}}), 400},
       {"item slots not an array", "/setGame", body(&p, {{"item_type", 1}, {"item_code", 7}}), 400},
-      {"usr.id a number", "/rank", [&] {
+      {"usr.id a number", "/rank",
+       [&] {
          Json::Value o = common(&p);
          o["usr"] = numberId;
          return gameBody(o);
-       }(), 400},
-      {"missing usr", "/rank", [&] {
+       }(),
+       400},
+      {"missing usr", "/rank",
+       [&] {
          Json::Value o = common(&p);
          o.removeMember("usr");
          return gameBody(o);
-       }(), 400},
+       }(),
+       400},
       {"overlong guest id", "/guestLoginById", body(nullptr, {{"guest_id", std::string(500, 'g')}}), 400},
-      {"friends not objects", "/fbDataInfo", [&] {
+      {"friends not objects", "/fbDataInfo",
+       [&] {
          Json::Value o = common(nullptr);
          Json::Value usr(Json::objectValue);
          usr["id"] = "100009000000077";
@@ -69,8 +76,10 @@ TEST_F(BadInputTest, EachBadRequestGetsAnErrorAndWritesNothing) {
          friends.append(5);
          o["friends"] = friends;
          return gameBody(o);
-       }(), 400},
-      {"social login as a bot", "/fbDataInfo", [&] {
+       }(),
+       400},
+      {"social login as a bot", "/fbDataInfo",
+       [&] {
          Json::Value o = common(nullptr);
          Json::Value usr(Json::objectValue);
          usr["id"] = "100004181920311";
@@ -78,7 +87,8 @@ TEST_F(BadInputTest, EachBadRequestGetsAnErrorAndWritesNothing) {
          o["usr"] = usr;
          o["friends"] = Json::Value(Json::arrayValue);
          return gameBody(o);
-       }(), 403},
+       }(),
+       403},
       {"huge body", "/score", "data={\"pad\":\"" + std::string(70 * 1024, 'x') + "\"}", 413},
       {"unknown path", "/scores", body(&p, {}), 404},
       {"no session", "/rank", body(&noSession, {}), 401},

@@ -47,7 +47,8 @@ TEST_F(ConcurrencyTest, ParallelPlayersEachHaveEveryGameCountedOnce) {
     for (int g = 0; g < kGames; ++g) sum += 1000 * (i + 1) + g;
     EXPECT_EQ(queryInt("SELECT play_cnt FROM account WHERE social_id = ?1", players[i].id), kGames);
     EXPECT_EQ(queryInt("SELECT total_score FROM account WHERE social_id = ?1", players[i].id), sum);
-    EXPECT_EQ(queryInt("SELECT week_score FROM account WHERE social_id = ?1", players[i].id), 1000 * (i + 1) + kGames - 1);
+    EXPECT_EQ(queryInt("SELECT week_score FROM account WHERE social_id = ?1", players[i].id),
+              1000 * (i + 1) + kGames - 1);
   }
 }
 

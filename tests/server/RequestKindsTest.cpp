@@ -12,11 +12,16 @@ enum class T { Int, Num, Text, Object, Array };
 
 bool hasType(const Json::Value& v, T t) {
   switch (t) {
-    case T::Int: return v.isInt();
-    case T::Num: return v.isNumeric();
-    case T::Text: return v.isString();
-    case T::Object: return v.isObject();
-    case T::Array: return v.isArray();
+    case T::Int:
+      return v.isInt();
+    case T::Num:
+      return v.isNumeric();
+    case T::Text:
+      return v.isString();
+    case T::Object:
+      return v.isObject();
+    case T::Array:
+      return v.isArray();
   }
   return false;
 }
@@ -31,23 +36,43 @@ const std::map<std::string, Shape>& blockShapes() {
       {"ITEM_RECODE", {{"item_code", T::Int}, {"total_play_cnt", T::Int}}},
       {"LAST_RANK", {{"id", T::Text}, {"lv", T::Int}, {"score", T::Int}, {"remain_life_send_time", T::Int}}},
       {"REWARD",
-       {{"state", T::Int}, {"bf_exp", T::Int}, {"bonus", T::Int}, {"exp", T::Int}, {"lv", T::Int},
-        {"game_reward", T::Int}, {"lv_reward", T::Int}}},
+       {{"state", T::Int},
+        {"bf_exp", T::Int},
+        {"bonus", T::Int},
+        {"exp", T::Int},
+        {"lv", T::Int},
+        {"game_reward", T::Int},
+        {"lv_reward", T::Int}}},
       {"RESULT", {{"state", T::Int}}},
       {"DT_DAILY_REWARD", {{"coin", T::Int}}},
       {"DAY_REWARD", {{"coin", T::Int}, {"day", T::Int}}},
       {"IN_APP", {{"product_id", T::Text}, {"price", T::Num}, {"coin", T::Int}, {"save_yn", T::Int}}},
       {"MSG_CNT", {{"msg_cnt", T::Int}}},
       {"MSG",
-       {{"sender_name", T::Text}, {"sender_id", T::Text}, {"seq", T::Num}, {"coin", T::Int}, {"life", T::Int},
+       {{"sender_name", T::Text},
+        {"sender_id", T::Text},
+        {"seq", T::Num},
+        {"coin", T::Int},
+        {"life", T::Int},
         {"remain_sec", T::Int}}},
       {"UUID", {{"uuid", T::Text}}},
       {"RANK", {{"id", T::Text}, {"lv", T::Int}, {"score", T::Int}, {"remain_life_send_time", T::Int}}},
       {"USR",
-       {{"lv", T::Int}, {"min_exp", T::Int}, {"max_exp", T::Int}, {"exp", T::Int}, {"coin", T::Int},
-        {"hi_score", T::Int}, {"life", T::Int}, {"bonus", T::Int}, {"inapp_yn", T::Int}}},
+       {{"lv", T::Int},
+        {"min_exp", T::Int},
+        {"max_exp", T::Int},
+        {"exp", T::Int},
+        {"coin", T::Int},
+        {"hi_score", T::Int},
+        {"life", T::Int},
+        {"bonus", T::Int},
+        {"inapp_yn", T::Int}}},
       {"ITEM",
-       {{"item_type", T::Int}, {"item_code", T::Int}, {"min_lv", T::Int}, {"coin", T::Int}, {"sale_yn", T::Int},
+       {{"item_type", T::Int},
+        {"item_code", T::Int},
+        {"min_lv", T::Int},
+        {"coin", T::Int},
+        {"sale_yn", T::Int},
         {"sale_rate", T::Int}}},
       {"TIME_INFO", {{"remain_life_sec", T::Int}, {"remain_next_rank_sec", T::Int}, {"remain_due_sec", T::Int}}},
       {"NOTICE", {{"state", T::Int}, {"pgm_ver_state", T::Int}, {"url", T::Text}, {"notice", T::Text}}},
@@ -128,19 +153,25 @@ TEST_F(RequestKindsTest, EveryKindAnswersWithItsBlocksInTheGamesShapes) {
   link = guest();
 
   const Case sessionCases[] = {
-      {"/dataInfo", &ben,
+      {"/dataInfo",
+       &ben,
        with({{"mac_address", "5f2c9e"}, {"guest_id", ""}, {"push_1", 1}, {"push_2", 0}, {"device", "tok"}}),
        {"USR", "TIME_INFO", "ITEM", "IN_APP", "MSG_CNT", "DAY_REWARD", "DT_DAILY_REWARD", "RECODE", "ITEM_RECODE",
         "RESULT"}},
       {"/setGame", &amy, with({{"item_type", 1}, {"item_code", noItems}}), {"USR", "TIME_INFO", "RESULT"}},
-      {"/score", &amy, with({{"item_type", 1}, {"item_code", noItems}, {"score", 250000}, {"dash_cnt", 3}}),
+      {"/score",
+       &amy,
+       with({{"item_type", 1}, {"item_code", noItems}, {"score", 250000}, {"dash_cnt", 3}}),
        {"REWARD", "USR", "TIME_INFO", "RECODE", "RANK"}},
       {"/rank", &amy, with({}), {"RANK", "USR", "TIME_INFO", "MSG_CNT", "RESULT"}},
       {"/sendLife", &ben, with({{"friends_id", amy.id}}), {"RANK", "RESULT"}},
       {"/getMessageList", &amy, with({}), {"MSG", "MSG_CNT", "RESULT"}},
-      {"/getMessage", &ben, with({{"seq", messages["MSG"][0]["seq"]}}),
+      {"/getMessage",
+       &ben,
+       with({{"seq", messages["MSG"][0]["seq"]}}),
        {"MSG", "MSG_CNT", "USR", "TIME_INFO", "RESULT"}},
-      {"/receipt", &amy,
+      {"/receipt",
+       &amy,
        with({{"receipt_flag", 1}, {"product_id", "brimzo.coin.1000"}, {"receipt", "DEV-RECEIPT:brimzo.coin.1000:o1"}}),
        {"USR", "RESULT"}},
       {"/buyLifeShop", &amy, with({{"item_type", 2}, {"item_code", 1}}), {"USR", "TIME_INFO", "RESULT"}},

@@ -22,8 +22,8 @@ TEST_F(AppStateTest, LoadingCompleteTruthTable) {
       {1, 0, 0, true},  {1, 1, 0, true},  {1, 0, 1, true},  {1, 1, 1, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "offline " << int(c.offline) << " loaded " << int(c.loaded)
-                                    << " items " << int(c.itemFlag));
+    SCOPED_TRACE(testing::Message() << "offline " << int(c.offline) << " loaded " << int(c.loaded) << " items "
+                                    << int(c.itemFlag));
     appInfo.isOfflinePlay = c.offline;
     appUserInfo.loaded = c.loaded;
     getItemListFlag = c.itemFlag;
@@ -97,8 +97,8 @@ TEST_F(AppStateTest, ResetRestoresStartValuesAndEmptiesListsInPlace) {
 }
 
 TEST_F(AppStateTest, EveryListExistsAfterReset) {
-  for (bz::Array* list : {itemList, wobbletShopList, coinShopList, messageList, rankArray,
-                          rankImageList, appInfo.ranking_list, appInfo.last_ranking_list}) {
+  for (bz::Array* list : {itemList, wobbletShopList, coinShopList, messageList, rankArray, rankImageList,
+                          appInfo.ranking_list, appInfo.last_ranking_list}) {
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->empty());
     EXPECT_EQ(list->getReferenceCount(), 1u);  // retained once, not left in the pool
@@ -131,14 +131,13 @@ TEST_F(AppStateTest, ListObjectsCutOverLongTexts) {
   // 40 three-byte characters (120 bytes) for a 64-byte name: 21 whole characters fit.
   std::string longName;
   for (int i = 0; i < 40; ++i) longName += "\xea\xb0\x80";
-  RankObject* r = RankObject::create(nullptr, std::string(100, '9').c_str(), longName.c_str(),
-                                     nullptr);
+  RankObject* r = RankObject::create(nullptr, std::string(100, '9').c_str(), longName.c_str(), nullptr);
   EXPECT_EQ(std::strlen(r->id), 63u);
   EXPECT_EQ(std::string(r->name), longName.substr(0, 63));
   EXPECT_STREQ(r->picture, "");
 
-  MessageObject* m = MessageObject::create(7, std::string(3000, 'n').c_str(),
-                                           std::string(40, 's').c_str(), 10, 1, 3600);
+  MessageObject* m =
+      MessageObject::create(7, std::string(3000, 'n').c_str(), std::string(40, 's').c_str(), 10, 1, 3600);
   EXPECT_EQ(std::strlen(m->sender_name), 1023u);
   EXPECT_EQ(std::strlen(m->sender_id), 31u);
   EXPECT_EQ(m->seq, 7);

@@ -97,14 +97,13 @@ TEST_F(CatalogueTest, MalformedItemMembersDropOnlyThatElement) {
     bool kept;
   };
   const Replacement replacements[] = {
-      {"null", true}, {"true", true}, {"\"3\"", false}, {"[1]", false},
+      {"null", true},       {"true", true},  {"\"3\"", false},       {"[1]", false},
       {"{\"x\":1}", false}, {"1e30", false}, {"-4294967296", false},
   };
   for (const char* member : members) {
     for (const Replacement& r : replacements) {
       SCOPED_TRACE(std::string(member) + " = " + r.json);
-      Json::Value good = parse(
-          R"({"item_type":1,"item_code":3,"min_lv":2,"coin":150,"sale_yn":0,"sale_rate":5})");
+      Json::Value good = parse(R"({"item_type":1,"item_code":3,"min_lv":2,"coin":150,"sale_yn":0,"sale_rate":5})");
       good[member] = parse(std::string("[") + r.json + "]")[0];
       Json::Value block(Json::arrayValue);
       block.append(parse(R"({"item_type":1,"item_code":2,"min_lv":1,"coin":80})"));
@@ -128,7 +127,7 @@ TEST_F(CatalogueTest, ItemElementsThatAreNotObjectsAreSkipped) {
     {"item_type":1,"item_code":5,"min_lv":1,"coin":90.7,"sale_yn":0}])");
   EXPECT_FALSE(setItemList(block));
   ASSERT_EQ(itemList->count(), 1u);
-  EXPECT_EQ(itemList->at<ItemObject>(0)->coin, 90);  // fraction truncated
+  EXPECT_EQ(itemList->at<ItemObject>(0)->coin, 90);      // fraction truncated
   EXPECT_EQ(itemList->at<ItemObject>(0)->sale_rate, 0);  // missing reads as 0
 }
 
@@ -325,15 +324,15 @@ TEST_F(CatalogueTest, TicketTimeShowsTheLargestWholeUnit) {
     const char* unit;
   };
   const Case cases[] = {
-      {86400 + 3600, true, 1, "DAYS"},   // one day and one hour
+      {86400 + 3600, true, 1, "DAYS"},  // one day and one hour
       {3 * 86400 - 1, true, 2, "DAYS"},
       {86399, true, 23, "HOURS"},
       {3600, true, 1, "HOURS"},
-      {3599, true, 59, "MINUTES"},       // one second short of an hour
+      {3599, true, 59, "MINUTES"},  // one second short of an hour
       {60, true, 1, "MINUTES"},
       {59, false, 0, ""},
       {0, false, 0, ""},
-      {-5000, false, 0, ""},             // the local countdown ran past the server's figure
+      {-5000, false, 0, ""},  // the local countdown ran past the server's figure
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);

@@ -27,14 +27,14 @@ TEST(JsonRead, IntegerConversionsNeverThrow) {
       {"-7", true, -7},
       {"null", true, 0},
       {"true", true, 1},
-      {"99.9", true, 99},            // truncated toward zero
+      {"99.9", true, 99},  // truncated toward zero
       {"-99.9", true, -99},
       {"2147483647", true, 2147483647},
       {"-2147483648", true, INT32_MIN},
-      {"2147483648", false, 0},      // outside 32 bits
+      {"2147483648", false, 0},  // outside 32 bits
       {"18446744073709551615", false, 0},
       {"1e20", false, 0},
-      {"\"12\"", false, 0},          // text where a number belongs
+      {"\"12\"", false, 0},  // text where a number belongs
       {"[1]", false, 0},
       {"{\"a\":1}", false, 0},
   };

@@ -25,11 +25,33 @@ TEST_F(PersistedKeysTest, RegistryNamesEachKeyOnceWithItsType) {
     EXPECT_EQ(persistedKeyFind(text)->type, PersistedType::Text) << text;
   }
   // A sample of the integer keys every part of the game reads.
-  for (const char* key : {"language", "bgm", "effect", "push01", "push02", "push03", "saveOption",
-                          "isFirstLogin", "achieveCheck", "reviewok", "playcnt", "timestoptutorial",
-                          "multipeblocktutorial", "tutorial", "currentscore", "highscore",
-                          "itemUseCnt", "combotype", "gametype", "blockcnt", "blockWidthCnt",
-                          "blocktype", "particle", "backonoff", "chartboostTest"}) {
+  // clang-format off (a list packed by hand)
+  for (const char* key : {"language",
+                          "bgm",
+                          "effect",
+                          "push01",
+                          "push02",
+                          "push03",
+                          "saveOption",
+                          "isFirstLogin",
+                          "achieveCheck",
+                          "reviewok",
+                          "playcnt",
+                          "timestoptutorial",
+                          "multipeblocktutorial",
+                          "tutorial",
+                          "currentscore",
+                          "highscore",
+                          "itemUseCnt",
+                          "combotype",
+                          "gametype",
+                          "blockcnt",
+                          "blockWidthCnt",
+                          "blocktype",
+                          "particle",
+                          "backonoff",
+                          "chartboostTest"}) {
+    // clang-format on
     ASSERT_NE(persistedKeyFind(key), nullptr) << key;
     EXPECT_EQ(persistedKeyFind(key)->type, PersistedType::Int) << key;
   }
@@ -123,8 +145,7 @@ TEST_F(PersistedKeysTest, LevelAboveFourSkipsTheTutorials) {
     int32_t lv;
     bool skipped;
   };
-  for (const Case& c : {Case{0, false}, Case{1, false}, Case{4, false}, Case{5, true},
-                        Case{30, true}}) {
+  for (const Case& c : {Case{0, false}, Case{1, false}, Case{4, false}, Case{5, true}, Case{30, true}}) {
     SCOPED_TRACE(c.lv);
     bz::Settings::shared().clear();
     persistedSetInt("playcnt", 2);

@@ -30,8 +30,7 @@ const CutCase kCutCases[] = {
     {"two-byte character", "ab\xc3\xa9", 4, "ab", false},
     {"four-byte character", "a\xf0\x9f\x98\x80z", 5, "a", false},
     {"four-byte character fits", "a\xf0\x9f\x98\x80z", 6, "a\xf0\x9f\x98\x80", false},
-    {"not UTF-8: a long run of continuation bytes", std::string(10, '\x80'), 6,
-     std::string(5, '\x80'), false},
+    {"not UTF-8: a long run of continuation bytes", std::string(10, '\x80'), 6, std::string(5, '\x80'), false},
     {"text ends at an embedded NUL", std::string("ab\0cd", 5), 8, "ab", true},
     {"capacity one holds only the NUL", "abc", 1, "", false},
 };

@@ -118,9 +118,21 @@ std::string unescapeTsvCell(const std::string& cell) {
   for (size_t i = 0; i < cell.size(); ++i) {
     if (cell[i] == '\\' && i + 1 < cell.size()) {
       char n = cell[i + 1];
-      if (n == 'n') { out += '\n'; ++i; continue; }
-      if (n == 't') { out += '\t'; ++i; continue; }
-      if (n == '\\') { out += '\\'; ++i; continue; }
+      if (n == 'n') {
+        out += '\n';
+        ++i;
+        continue;
+      }
+      if (n == 't') {
+        out += '\t';
+        ++i;
+        continue;
+      }
+      if (n == '\\') {
+        out += '\\';
+        ++i;
+        continue;
+      }
     }
     out += cell[i];
   }

@@ -31,7 +31,7 @@ struct UiRegion {
 };
 
 struct ManifestEntry {
-  std::string file;  // a name, "text:N" or a name with "%s"
+  std::string file;           // a name, "text:N" or a name with "%s"
   std::string width, height;  // pixels, "ui" (as ui_sheets.csv says) or "-" (not a picture)
   std::string maker;
   std::string description;

@@ -58,11 +58,13 @@ void panel(Canvas& c, const MakerContext& ctx) {
   if (kind == "yourscore") {
     // Last week's page writes its new-week notice in black across the top 33 points; the
     // player's own row (white figures) keeps the dark part below.
-    Shape band = intersect(roundRect(b.inset(6), std::min(b.h() * 0.3f, 28.0f) - 4), rect({b.x0, b.y0, b.x1, b.y0 + 66}));
+    Shape band =
+        intersect(roundRect(b.inset(6), std::min(b.h() * 0.3f, 28.0f) - 4), rect({b.x0, b.y0, b.x1, b.y0 + 66}));
     c.fill(band, hex(0xFFF4D6));
   }
   if (kind == "box2") {
-    for (int i = 1; i < 3; ++i) c.fill(rect({b.x0 + 20, b.h() * i / 3 - 1, b.x1 - 20, b.h() * i / 3 + 1}), {1, 1, 1, 0.25f});
+    for (int i = 1; i < 3; ++i)
+      c.fill(rect({b.x0 + 20, b.h() * i / 3 - 1, b.x1 - 20, b.h() * i / 3 + 1}), {1, 1, 1, 0.25f});
   }
 }
 
@@ -96,14 +98,15 @@ void roundIcon(Canvas& c, const MakerContext& ctx) {
 void pillButton(Canvas& c, const MakerContext& ctx) {
   std::string word = ctx.arg(0, "OK");
   Box b = whole(c);
-  Color col = word.find("COIN") != std::string::npos ? hex(0xF0A020)
+  Color col = word.find("COIN") != std::string::npos                    ? hex(0xF0A020)
               : word == "LIKE" || word.find("LOG") != std::string::npos ? hex(0x3B6FE0)
-                                                                          : hex(0x3CB44A);
+                                                                        : hex(0x3CB44A);
   drawPillButton(c, b, col, false, "", false);
   float iconW = 0;
   if (word.find("COIN") != std::string::npos) {
     iconW = b.h() * 0.7f;
-    drawCoinPile(c, {b.x0 + b.h() * 0.12f, b.y0 + b.h() * 0.15f, b.x0 + b.h() * 0.12f + iconW, b.y1 - b.h() * 0.22f}, 2);
+    drawCoinPile(c, {b.x0 + b.h() * 0.12f, b.y0 + b.h() * 0.15f, b.x0 + b.h() * 0.12f + iconW, b.y1 - b.h() * 0.22f},
+                 2);
   }
   Box caption{b.x0 + iconW + b.h() * 0.2f, b.y0 + b.h() * 0.18f, b.x1 - b.h() * 0.2f, b.y1 - b.h() * 0.25f};
   drawCaption(c, caption, captionLines(word, caption), kWhite, darken(col, 0.6f), false);
@@ -111,8 +114,9 @@ void pillButton(Canvas& c, const MakerContext& ctx) {
 
 void hintBubble(Canvas& c, const MakerContext&) {
   Box b = whole(c);
-  Shape s = unite(roundRect(b.part(0.02f, 0.02f, 0.98f, 0.8f), b.h() * 0.3f),
-                  polygon({{b.w() * 0.4f, b.h() * 0.75f}, {b.w() * 0.5f, b.h() * 0.98f}, {b.w() * 0.6f, b.h() * 0.75f}}));
+  Shape s =
+      unite(roundRect(b.part(0.02f, 0.02f, 0.98f, 0.8f), b.h() * 0.3f),
+            polygon({{b.w() * 0.4f, b.h() * 0.75f}, {b.w() * 0.5f, b.h() * 0.98f}, {b.w() * 0.6f, b.h() * 0.75f}}));
   c.fill(s, kWhite);
   c.stroke(s, 2.5f, hex(0xF08A1E));
   drawCoin(c, b.w() * 0.2f, b.h() * 0.4f, b.h() * 0.26f);
@@ -169,7 +173,12 @@ void ribbon(Canvas& c, const MakerContext& ctx) {
   std::string word = ctx.arg(0, "NEW!");
   Box b = whole(c);
   float notch = b.h() * 0.35f;
-  Shape s = polygon({{b.x0, b.y0 + 4}, {b.x1, b.y0 + 4}, {b.x1 - notch, b.cy()}, {b.x1, b.y1 - 4}, {b.x0, b.y1 - 4}, {b.x0 + notch, b.cy()}});
+  Shape s = polygon({{b.x0, b.y0 + 4},
+                     {b.x1, b.y0 + 4},
+                     {b.x1 - notch, b.cy()},
+                     {b.x1, b.y1 - 4},
+                     {b.x0, b.y1 - 4},
+                     {b.x0 + notch, b.cy()}});
   c.fill(s, vertical(b.y0, hex(0xFF5A5A), b.y1, hex(0xC01830)));
   c.stroke(s, 3, hex(0x6A0A18));
   drawCaption(c, b.part(0.12f, 0.15f, 0.88f, 0.85f), word, hex(0xFFF3A0), hex(0x6A0A18), false);
@@ -223,7 +232,9 @@ void timerBox(Canvas& c, const MakerContext&) {
 
 void ticket(Canvas& c, const MakerContext&) {
   Box b = whole(c);
-  Shape s = subtract(roundRect(b.part(0.05f, 0.2f, 0.95f, 0.8f), 4), unite(circle(b.x0 + b.w() * 0.05f, b.cy(), b.h() * 0.1f), circle(b.x1 - b.w() * 0.05f, b.cy(), b.h() * 0.1f)));
+  Shape s = subtract(
+      roundRect(b.part(0.05f, 0.2f, 0.95f, 0.8f), 4),
+      unite(circle(b.x0 + b.w() * 0.05f, b.cy(), b.h() * 0.1f), circle(b.x1 - b.w() * 0.05f, b.cy(), b.h() * 0.1f)));
   c.fill(s, vertical(b.y0, hex(0xFFE07A), b.y1, hex(0xE0A020)));
   c.stroke(s, 2, hex(0x8A5A00));
   drawStarIcon(c, b.cx(), b.cy(), b.h() * 0.2f, kWhite);
@@ -239,16 +250,20 @@ void rays(Canvas& c, const MakerContext&) {
   Box b = whole(c);
   for (int i = 0; i < 12; ++i) {
     float a = i * kPi / 6;
-    Shape ray = rotated(polygon({{b.cx() - b.w() * 0.06f, b.cy()}, {b.cx(), b.cy() - b.h() * 0.5f}, {b.cx() + b.w() * 0.06f, b.cy()}}), b.cx(), b.cy(), a);
+    Shape ray = rotated(
+        polygon({{b.cx() - b.w() * 0.06f, b.cy()}, {b.cx(), b.cy() - b.h() * 0.5f}, {b.cx() + b.w() * 0.06f, b.cy()}}),
+        b.cx(), b.cy(), a);
     c.fill(ray, radial({b.cx(), b.cy()}, b.w() * 0.5f, {{0, hex(0xFFF0A0, 0.9f)}, {1, hex(0xFFB020, 0.0f)}}));
   }
 }
 
 void lightColumn(Canvas& c, const MakerContext& ctx) {
   Box b = whole(c);
-  c.fill(rect(b), linear({b.x0, 0}, {b.x1, 0}, {{0, {1, 1, 0.8f, 0}}, {0.5f, {1, 1, 0.8f, 0.55f}}, {1, {1, 1, 0.8f, 0}}}));
+  c.fill(rect(b),
+         linear({b.x0, 0}, {b.x1, 0}, {{0, {1, 1, 0.8f, 0}}, {0.5f, {1, 1, 0.8f, 0.55f}}, {1, {1, 1, 0.8f, 0}}}));
   Rng rng(hashString(ctx.job.file));
-  for (int i = 0; i < 12; ++i) drawSparkle(c, rng.range(b.w() * 0.2f, b.w() * 0.8f), rng.range(0, b.h()), rng.range(4, 10), {1, 1, 1, 0.9f});
+  for (int i = 0; i < 12; ++i)
+    drawSparkle(c, rng.range(b.w() * 0.2f, b.w() * 0.8f), rng.range(0, b.h()), rng.range(4, 10), {1, 1, 1, 0.9f});
 }
 
 void giftScene(Canvas& c, const MakerContext& ctx) {
@@ -261,7 +276,8 @@ void giftScene(Canvas& c, const MakerContext& ctx) {
   Rng rng(hashString(ctx.job.file));
   for (int i = 0; i < 40; ++i) {
     float x = rng.range(0, b.w()), y = rng.range(0, b.h());
-    c.fill(intersect(rotated(rect({x - 4, y - 2, x + 4, y + 2}), x, y, rng.range(0, kPi)), card), hsv(rng.range(0, 360), 0.7f, 1));
+    c.fill(intersect(rotated(rect({x - 4, y - 2, x + 4, y + 2}), x, y, rng.range(0, kPi)), card),
+           hsv(rng.range(0, 360), 0.7f, 1));
   }
   c.stroke(card, 3, hex(0xE08A3A));
 }
@@ -274,7 +290,9 @@ void popupPiece(Canvas& c, const MakerContext& ctx) {
   // Dark, like the hub's boards: the popups write their texts in white and light colours on it.
   Color fill = hex(0x1C2858), rim = hex(0xFFB84A);
   float r = 36;
-  Box full = part == "top" ? Box{b.x0, b.y0, b.x1, b.y1 + 2 * r} : part == "bottom" ? Box{b.x0, b.y0 - 2 * r, b.x1, b.y1} : Box{b.x0, b.y0 - 2 * r, b.x1, b.y1 + 2 * r};
+  Box full = part == "top"      ? Box{b.x0, b.y0, b.x1, b.y1 + 2 * r}
+             : part == "bottom" ? Box{b.x0, b.y0 - 2 * r, b.x1, b.y1}
+                                : Box{b.x0, b.y0 - 2 * r, b.x1, b.y1 + 2 * r};
   Shape s = intersect(roundRect(full.inset(3), r), rect(b));
   c.fill(s, fill);
   Shape edge = intersect(shell(roundRect(full.inset(5), r - 2), 5), rect(b));
@@ -298,7 +316,8 @@ void refresh(Canvas& c, const MakerContext& ctx) {
   drawPillButton(c, b, hex(0x3A8CFF), pressed, "", false);
   float cx = b.cx(), cy = b.cy() - 3, r = b.h() * 0.24f;
   c.fill(arc(cx, cy, r, 0.3f, 2 * kPi - 0.6f, r * 0.35f), kWhite);
-  c.fill(polygon({{cx + r + r * 0.45f, cy - r * 0.1f}, {cx + r - r * 0.45f, cy - r * 0.1f}, {cx + r, cy + r * 0.5f}}), kWhite);
+  c.fill(polygon({{cx + r + r * 0.45f, cy - r * 0.1f}, {cx + r - r * 0.45f, cy - r * 0.1f}, {cx + r, cy + r * 0.5f}}),
+         kWhite);
 }
 
 void closeButton(Canvas& c, const MakerContext&) {
@@ -345,7 +364,8 @@ void help(Canvas& c, const MakerContext& ctx) {
   Box side{x0 + 5 * cell + b.w() * 0.04f, top, b.x1 - b.w() * 0.04f, b.y1 - b.h() * 0.05f};
   if (page == 1) {
     // The diagonal run of kind 1, with the finger at its end.
-    c.fill(capsule({x0 + cell * 0.5f, y0 + cell * 0.5f}, {x0 + cell * 4.5f, y0 + cell * 4.5f}, cell * 0.12f), {1, 1, 1, 0.8f});
+    c.fill(capsule({x0 + cell * 0.5f, y0 + cell * 0.5f}, {x0 + cell * 4.5f, y0 + cell * 4.5f}, cell * 0.12f),
+           {1, 1, 1, 0.8f});
     drawArrowShape(c, side.part(0.05f, 0.3f, 0.95f, 0.7f), 1, hex(0xFFD24A));
   } else {
     drawClock(c, side.part(0.05f, 0.05f, 0.95f, 0.5f), kWhite, kInk);
@@ -386,7 +406,8 @@ void rewardCard(Canvas& c, const MakerContext&) {
 
 void titlePicture(Canvas& c, const MakerContext&) {
   Box b = whole(c);
-  c.fillAll(linear({0, 0}, {0, b.h()}, {{0, hex(0x1A1E5E)}, {0.5f, hex(0xB8457E)}, {0.8f, hex(0xFF9A4A)}, {1, hex(0xFFD36B)}}));
+  c.fillAll(linear({0, 0}, {0, b.h()},
+                   {{0, hex(0x1A1E5E)}, {0.5f, hex(0xB8457E)}, {0.8f, hex(0xFF9A4A)}, {1, hex(0xFFD36B)}}));
   c.fill(ellipse(b.w() * 0.2f, b.h() * 1.02f, b.w() * 0.7f, b.h() * 0.2f), hex(0x3A8A3A));
   c.fill(ellipse(b.w() * 0.85f, b.h() * 1.05f, b.w() * 0.6f, b.h() * 0.22f), hex(0x2E7A30));
   // The logo: the name in big rounded letters on a glossy plate.
@@ -420,15 +441,22 @@ void removeAds(Canvas& c, const MakerContext& ctx) {
   Box b = whole(c);
   drawPillButton(c, b, hex(0xF08A1E), false, "", false);
   Box words = b.part(0.1f, 0.18f, 0.9f, 0.75f);
-  drawCaption(c, words, captionLines(ctx.data.word("REMOVE_ADS", ctx.language()), words), kWhite, hex(0x6A2A00), cjk(ctx));
+  drawCaption(c, words, captionLines(ctx.data.word("REMOVE_ADS", ctx.language()), words), kWhite, hex(0x6A2A00),
+              cjk(ctx));
 }
 
 void adsRibbon(Canvas& c, const MakerContext& ctx) {
   Box b = whole(c);
-  Shape s = polygon({{b.x0, b.y0 + 6}, {b.x1, b.y0 + 6}, {b.x1 - 12, b.cy()}, {b.x1, b.y1 - 6}, {b.x0, b.y1 - 6}, {b.x0 + 12, b.cy()}});
+  Shape s = polygon({{b.x0, b.y0 + 6},
+                     {b.x1, b.y0 + 6},
+                     {b.x1 - 12, b.cy()},
+                     {b.x1, b.y1 - 6},
+                     {b.x0, b.y1 - 6},
+                     {b.x0 + 12, b.cy()}});
   c.fill(s, vertical(b.y0, hex(0xF04040), b.y1, hex(0xB01020)));
   Box words = b.part(0.12f, 0.2f, 0.88f, 0.8f);
-  drawCaption(c, words, captionLines(ctx.data.word("ADS_REMOVED", ctx.language()), words), kWhite, hex(0x5A0010), cjk(ctx));
+  drawCaption(c, words, captionLines(ctx.data.word("ADS_REMOVED", ctx.language()), words), kWhite, hex(0x5A0010),
+              cjk(ctx));
 }
 
 }  // namespace

@@ -153,7 +153,8 @@ void paintTimeStop(Canvas& c, const MakerContext&) {
   c.stroke(circle(cx, cy, r), 18, {1, 1, 1, 0.85f});
   for (int i = 0; i < 12; ++i) {
     float a = i * kPi / 6;
-    c.fill(capsule({cx + std::cos(a) * r * 0.78f, cy + std::sin(a) * r * 0.78f}, {cx + std::cos(a) * r * 0.9f, cy + std::sin(a) * r * 0.9f}, 6),
+    c.fill(capsule({cx + std::cos(a) * r * 0.78f, cy + std::sin(a) * r * 0.78f},
+                   {cx + std::cos(a) * r * 0.9f, cy + std::sin(a) * r * 0.9f}, 6),
            {1, 1, 1, 0.85f});
   }
   c.fill(capsule({cx, cy}, {cx, cy - r * 0.62f}, 10), {1, 1, 1, 0.9f});
@@ -186,23 +187,30 @@ struct FaceCell {
 // ones the face animations of every kind step through.
 bool faceCellFor(int sheet, int index, FaceCell& out) {
   using E = Expression;
-  struct Run { int first; int kind; };
+  struct Run {
+    int first;
+    int kind;
+  };
   if (sheet == 1) {
     static const Run runs[] = {{0, 3}, {10, 1}, {20, 2}};
     for (const Run& r : runs) {
       int k = index - r.first;
       if (k < 0) continue;
       if (r.kind == 2) {
-        static const FaceCell cells[12] = {{2, true, E::Normal, 0},  {2, false, E::Normal, 0},  {2, false, E::BlinkHalf, 0},
-                                           {2, false, E::BlinkClosed, 0}, {2, false, E::Worried, 0}, {2, false, E::Worried, 1},
-                                           {2, false, E::Worried, 2}, {2, false, E::Worried, 3}, {2, false, E::Worried, 4},
-                                           {2, false, E::Excited, 0}, {2, false, E::Excited, 1}, {2, false, E::Excited, 2}};
-        if (k < 12) { out = cells[k]; return true; }
+        static const FaceCell cells[12] = {
+            {2, true, E::Normal, 0},       {2, false, E::Normal, 0},  {2, false, E::BlinkHalf, 0},
+            {2, false, E::BlinkClosed, 0}, {2, false, E::Worried, 0}, {2, false, E::Worried, 1},
+            {2, false, E::Worried, 2},     {2, false, E::Worried, 3}, {2, false, E::Worried, 4},
+            {2, false, E::Excited, 0},     {2, false, E::Excited, 1}, {2, false, E::Excited, 2}};
+        if (k < 12) {
+          out = cells[k];
+          return true;
+        }
         return false;
       }
       if (k >= 10) continue;
-      static const E exprs[10] = {E::Normal, E::Normal, E::BlinkHalf, E::BlinkClosed, E::Worried, E::Worried, E::Worried,
-                                  E::Excited, E::Excited, E::Excited};
+      static const E exprs[10] = {E::Normal,  E::Normal,  E::BlinkHalf, E::BlinkClosed, E::Worried,
+                                  E::Worried, E::Worried, E::Excited,   E::Excited,     E::Excited};
       static const int phases[10] = {0, 0, 0, 0, 0, 1, 2, 0, 1, 2};
       out = {r.kind, k == 0, exprs[k], phases[k]};
       return true;
@@ -210,19 +218,21 @@ bool faceCellFor(int sheet, int index, FaceCell& out) {
     return false;
   }
   if (index >= 0 && index <= 10) {
-    static const FaceCell cells[11] = {{4, true, E::Normal, 0},  {4, false, E::Normal, 0},  {4, false, E::BlinkHalf, 0},
-                                       {4, false, E::BlinkClosed, 0}, {4, false, E::Dazed, 0}, {4, false, E::Worried, 0},
-                                       {4, false, E::Worried, 1}, {4, false, E::Worried, 2}, {4, false, E::Excited, 0},
-                                       {4, false, E::Excited, 1}, {4, false, E::Excited, 2}};
+    static const FaceCell cells[11] = {
+        {4, true, E::Normal, 0},       {4, false, E::Normal, 0},  {4, false, E::BlinkHalf, 0},
+        {4, false, E::BlinkClosed, 0}, {4, false, E::Dazed, 0},   {4, false, E::Worried, 0},
+        {4, false, E::Worried, 1},     {4, false, E::Worried, 2}, {4, false, E::Excited, 0},
+        {4, false, E::Excited, 1},     {4, false, E::Excited, 2}};
     out = cells[index];
     return true;
   }
   if (index >= 11 && index <= 24) {
-    static const FaceCell cells[14] = {{5, true, E::Normal, 0},   {5, false, E::Normal, 0},  {5, false, E::BlinkHalf, 0},
-                                       {5, false, E::BlinkClosed, 0}, {5, false, E::Glance, 1}, {5, false, E::Glance, 2},
-                                       {5, false, E::Worried, 0},  {5, false, E::Worried, 1}, {5, false, E::Worried, 2},
-                                       {5, false, E::Worried, 3},  {5, false, E::Worried, 4}, {5, false, E::Excited, 0},
-                                       {5, false, E::Excited, 1},  {5, false, E::Excited, 2}};
+    static const FaceCell cells[14] = {
+        {5, true, E::Normal, 0},       {5, false, E::Normal, 0},  {5, false, E::BlinkHalf, 0},
+        {5, false, E::BlinkClosed, 0}, {5, false, E::Glance, 1},  {5, false, E::Glance, 2},
+        {5, false, E::Worried, 0},     {5, false, E::Worried, 1}, {5, false, E::Worried, 2},
+        {5, false, E::Worried, 3},     {5, false, E::Worried, 4}, {5, false, E::Excited, 0},
+        {5, false, E::Excited, 1},     {5, false, E::Excited, 2}};
     out = cells[index - 11];
     return true;
   }
@@ -288,27 +298,35 @@ void paintSnack(Canvas& c, const MakerContext& ctx) {
     case 3: {  // melon cake: cream layer and seeds
       Shape cream = intersect(grow(s, -rim * 2), rect({0, cy + r * 0.42f, W, cy + r * 0.58f}));
       c.fill(cream, hex(0xFFF8E8));
-      for (int i = 0; i < 5; ++i) c.fill(ellipse(cx - r * 0.3f + i * r * 0.15f, cy + r * 0.1f + (i % 2) * r * 0.12f, W * 0.018f, W * 0.03f), hex(0x1E4A10));
+      for (int i = 0; i < 5; ++i)
+        c.fill(ellipse(cx - r * 0.3f + i * r * 0.15f, cy + r * 0.1f + (i % 2) * r * 0.12f, W * 0.018f, W * 0.03f),
+               hex(0x1E4A10));
       break;
     }
     case 4:  // wrapper twists
       for (int side : {-1, 1}) {
-        Shape twist = polygon({{cx + side * r * 0.78f, cy}, {cx + side * r * 1.02f, cy - r * 0.3f}, {cx + side * r * 1.02f, cy + r * 0.3f}});
+        Shape twist = polygon({{cx + side * r * 0.78f, cy},
+                               {cx + side * r * 1.02f, cy - r * 0.3f},
+                               {cx + side * r * 1.02f, cy + r * 0.3f}});
         c.fill(twist, hex(0xFF8FB8));
         c.stroke(twist, rim * 0.7f, hex(0xA03A62));
       }
-      c.fill(grow(polygon({{cx, cy - r * 0.4f}, {cx + r * 0.35f, cy}, {cx, cy + r * 0.4f}, {cx - r * 0.35f, cy}}), r * 0.05f), hex(0xFF8FB8, 0.8f));
+      c.fill(grow(polygon({{cx, cy - r * 0.4f}, {cx + r * 0.35f, cy}, {cx, cy + r * 0.4f}, {cx - r * 0.35f, cy}}),
+                  r * 0.05f),
+             hex(0xFF8FB8, 0.8f));
       break;
     case 5: {  // icing with drips and a strawberry
       Shape icing = intersect(grow(s, -rim), unite(rect({0, 0, W, cy - r * 0.3f}),
-                                                   unite(circle(cx - r * 0.45f, cy - r * 0.3f, r * 0.14f), circle(cx + r * 0.2f, cy - r * 0.28f, r * 0.18f))));
+                                                   unite(circle(cx - r * 0.45f, cy - r * 0.3f, r * 0.14f),
+                                                         circle(cx + r * 0.2f, cy - r * 0.28f, r * 0.18f))));
       c.fill(icing, hex(0xFFFFFF, 0.95f));
       Shape berry = heart(cx, cy + r * 0.2f, r * 0.55f);
       c.fill(berry, hex(0xD81838));
       c.fill(ellipse(cx, cy - r * 0.05f, r * 0.14f, r * 0.05f), hex(0x3C9A2A));
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -332,7 +350,8 @@ void paintBlockBack(Canvas& c, const MakerContext&) {
     c.setClip(t);
     Shape tile = roundRect(t.inset(8), 30);
     c.glow(tile, 7, withAlpha(lighten(col, 0.4f), 0.45f));
-    c.fill(tile, radial({t.cx(), t.cy()}, t.w() * 0.6f, {{0, withAlpha(lighten(col, 0.55f), 0.55f)}, {1, withAlpha(col, 0.75f)}}));
+    c.fill(tile, radial({t.cx(), t.cy()}, t.w() * 0.6f,
+                        {{0, withAlpha(lighten(col, 0.55f), 0.55f)}, {1, withAlpha(col, 0.75f)}}));
     c.stroke(grow(tile, -2), 4, withAlpha(lighten(col, 0.7f), 0.95f));
 
     Box l = pointsBox(static_cast<float>(links[k - 1][0]), static_cast<float>(links[k - 1][1]), 36, 65);
@@ -361,7 +380,8 @@ void paintEffects0(Canvas& c, const MakerContext& ctx) {
   ring(c, pr.cx(), pr.cy(), pr.w() * 0.38f, pr.w() * 0.07f, {0.75f, 0.95f, 1, 0.95f}, pr.w() * 0.1f);
   for (int i = 0; i < 8; ++i) {
     float a = i * kPi / 4;
-    c.fill(circle(pr.cx() + std::cos(a) * pr.w() * 0.38f, pr.cy() + std::sin(a) * pr.w() * 0.38f, pr.w() * 0.035f), {1, 1, 1, 1});
+    c.fill(circle(pr.cx() + std::cos(a) * pr.w() * 0.38f, pr.cy() + std::sin(a) * pr.w() * 0.38f, pr.w() * 0.035f),
+           {1, 1, 1, 1});
   }
   // Bomb landing: a bright ring and a starburst ring.
   Box r1 = pointsBox(96, 0, 91, 91);
@@ -371,7 +391,10 @@ void paintEffects0(Canvas& c, const MakerContext& ctx) {
   c.setClip(r2);
   for (int i = 0; i < 8; ++i) {
     float a = i * kPi / 4;
-    Shape ray = rotated(polygon({{r2.cx() - r2.w() * 0.04f, r2.cy()}, {r2.cx(), r2.cy() - r2.h() * 0.47f}, {r2.cx() + r2.w() * 0.04f, r2.cy()}}), r2.cx(), r2.cy(), a);
+    Shape ray = rotated(polygon({{r2.cx() - r2.w() * 0.04f, r2.cy()},
+                                 {r2.cx(), r2.cy() - r2.h() * 0.47f},
+                                 {r2.cx() + r2.w() * 0.04f, r2.cy()}}),
+                        r2.cx(), r2.cy(), a);
     c.fill(ray, {1, 0.9f, 0.5f, 0.85f});
   }
   ring(c, r2.cx(), r2.cy(), r2.w() * 0.3f, r2.w() * 0.04f, {1, 1, 0.8f, 0.9f}, r2.w() * 0.08f);
@@ -383,8 +406,10 @@ void paintEffects0(Canvas& c, const MakerContext& ctx) {
     c.setClip(g);
     float r = g.w() * 0.5f * glowSize[i];
     c.fill(circle(g.cx(), g.cy(), g.w() * 0.48f), radial({g.cx(), g.cy()}, g.w() * 0.48f,
-                                                        {{0, {1, 1, 0.9f, 0.0f}}, {r / (g.w() * 0.48f) * 0.7f, {1, 0.95f, 0.6f, 0.35f}},
-                                                         {r / (g.w() * 0.48f), {1, 1, 0.85f, 0.9f}}, {1, {1, 0.8f, 0.3f, 0.0f}}}));
+                                                         {{0, {1, 1, 0.9f, 0.0f}},
+                                                          {r / (g.w() * 0.48f) * 0.7f, {1, 0.95f, 0.6f, 0.35f}},
+                                                          {r / (g.w() * 0.48f), {1, 1, 0.85f, 0.9f}},
+                                                          {1, {1, 0.8f, 0.3f, 0.0f}}}));
   }
   // The bomb's own blast: a tall flame burst and a bright core.
   Box bo = pointsBox(221, 385, 99, 126);
@@ -396,11 +421,13 @@ void paintEffects0(Canvas& c, const MakerContext& ctx) {
     float r = rng.range(bo.w() * 0.14f, bo.w() * 0.26f);
     c.softFill(circle(x, y, r), r * 0.35f, mix(hex(0xFF5A10, 0.75f), hex(0xFFD23C, 0.85f), rng.uniform()));
   }
-  c.softFill(ellipse(bo.cx(), bo.cy() + bo.h() * 0.05f, bo.w() * 0.25f, bo.h() * 0.22f), bo.w() * 0.1f, {1, 1, 0.8f, 0.9f});
+  c.softFill(ellipse(bo.cx(), bo.cy() + bo.h() * 0.05f, bo.w() * 0.25f, bo.h() * 0.22f), bo.w() * 0.1f,
+             {1, 1, 0.8f, 0.9f});
   Box bi = pointsBox(111, 401, 88, 88);
   c.setClip(bi);
-  c.fill(circle(bi.cx(), bi.cy(), bi.w() * 0.47f), radial({bi.cx(), bi.cy()}, bi.w() * 0.47f,
-                                                          {{0, {1, 1, 1, 1}}, {0.4f, {1, 0.95f, 0.6f, 0.9f}}, {1, {1, 0.6f, 0.1f, 0}}}));
+  c.fill(circle(bi.cx(), bi.cy(), bi.w() * 0.47f),
+         radial({bi.cx(), bi.cy()}, bi.w() * 0.47f,
+                {{0, {1, 1, 1, 1}}, {0.4f, {1, 0.95f, 0.6f, 0.9f}}, {1, {1, 0.6f, 0.1f, 0}}}));
   c.resetClip();
 
   // The COMBO badge (UI id 26), where the UI tables put it.
@@ -431,7 +458,8 @@ void paintEffects1(Canvas& c, const MakerContext&) {
     c.setClip(b);
     float half = b.w() * (0.18f + 0.28f * t);
     Box sq{b.cx() - half, b.cy() - half, b.cx() + half, b.cy() + half};
-    if (f < 3) c.softFill(roundRect(sq.inset(half * 0.3f), half * 0.3f), half * 0.3f, {1, 1, 0.85f, 0.9f * (1 - t * 2)});
+    if (f < 3)
+      c.softFill(roundRect(sq.inset(half * 0.3f), half * 0.3f), half * 0.3f, {1, 1, 0.85f, 0.9f * (1 - t * 2)});
     Shape wave = shell(roundRect(sq, half * 0.28f), b.w() * (0.12f - 0.08f * t));
     c.glow(wave, b.w() * 0.06f, {1, 0.75f, 0.2f, 0.5f * (1 - t)});
     c.fill(wave, {1, 0.95f, 0.6f, 1 - t * 0.75f});
@@ -439,7 +467,8 @@ void paintEffects1(Canvas& c, const MakerContext&) {
     Box x = cellBox(crossCells[f]);
     c.setClip(x);
     float len = x.w() * (0.2f + 0.28f * t), th = x.w() * (0.12f - 0.07f * t);
-    Shape beams = unite(capsule({x.cx() - len, x.cy()}, {x.cx() + len, x.cy()}, th), capsule({x.cx(), x.cy() - len}, {x.cx(), x.cy() + len}, th));
+    Shape beams = unite(capsule({x.cx() - len, x.cy()}, {x.cx() + len, x.cy()}, th),
+                        capsule({x.cx(), x.cy() - len}, {x.cx(), x.cy() + len}, th));
     c.glow(beams, x.w() * 0.07f, {1, 0.35f, 0.2f, 0.55f * (1 - t)});
     c.fill(beams, {1, 0.9f, 0.7f, 1 - t * 0.7f});
 
@@ -452,7 +481,8 @@ void paintEffects1(Canvas& c, const MakerContext&) {
     }
     for (int s = 0; s < 6; ++s) {
       float a = s * kPi / 3 + t * 2;
-      drawSparkle(c, k.cx() + std::cos(a) * rr * 1.1f, k.cy() + std::sin(a) * rr * 1.1f, k.w() * 0.06f, {1, 1, 1, 1 - t * 0.6f});
+      drawSparkle(c, k.cx() + std::cos(a) * rr * 1.1f, k.cy() + std::sin(a) * rr * 1.1f, k.w() * 0.06f,
+                  {1, 1, 1, 1 - t * 0.6f});
     }
   }
   // Bomb overlays behind a bomb block.
@@ -462,7 +492,8 @@ void paintEffects1(Canvas& c, const MakerContext&) {
   c.glow(frame, sq1.w() * 0.08f, {1, 0.8f, 0.2f, 0.5f});
   c.fill(frame, {1, 0.95f, 0.6f, 1});
   for (float fx : {0.16f, 0.84f})
-    for (float fy : {0.16f, 0.84f}) drawSparkle(c, sq1.x0 + sq1.w() * fx, sq1.y0 + sq1.h() * fy, sq1.w() * 0.12f, {1, 1, 1, 1});
+    for (float fy : {0.16f, 0.84f})
+      drawSparkle(c, sq1.x0 + sq1.w() * fx, sq1.y0 + sq1.h() * fy, sq1.w() * 0.12f, {1, 1, 1, 1});
   Box sq2 = pointsBox(186, 93, 75, 75);
   c.setClip(sq2);
   for (int i = 0; i < 16; ++i) {
@@ -472,13 +503,17 @@ void paintEffects1(Canvas& c, const MakerContext&) {
     int e = static_cast<int>(p);
     float u = p - e;
     float x0 = sq2.cx() - side / 2, y0 = sq2.cy() - side / 2;
-    Vec pos = e == 0 ? Vec{x0 + u * side, y0} : e == 1 ? Vec{x0 + side, y0 + u * side} : e == 2 ? Vec{x0 + side - u * side, y0 + side} : Vec{x0, y0 + side - u * side};
+    Vec pos = e == 0   ? Vec{x0 + u * side, y0}
+              : e == 1 ? Vec{x0 + side, y0 + u * side}
+              : e == 2 ? Vec{x0 + side - u * side, y0 + side}
+                       : Vec{x0, y0 + side - u * side};
     c.glow(circle(pos.x, pos.y, sq2.w() * 0.035f), sq2.w() * 0.04f, {1, 0.9f, 0.4f, 0.9f});
   }
   Box cr1 = pointsBox(268, 372, 78, 78);
   c.setClip(cr1);
-  Shape plus = unite(capsule({cr1.x0 + cr1.w() * 0.12f, cr1.cy()}, {cr1.x1 - cr1.w() * 0.12f, cr1.cy()}, cr1.w() * 0.08f),
-                     capsule({cr1.cx(), cr1.y0 + cr1.h() * 0.12f}, {cr1.cx(), cr1.y1 - cr1.h() * 0.12f}, cr1.w() * 0.08f));
+  Shape plus =
+      unite(capsule({cr1.x0 + cr1.w() * 0.12f, cr1.cy()}, {cr1.x1 - cr1.w() * 0.12f, cr1.cy()}, cr1.w() * 0.08f),
+            capsule({cr1.cx(), cr1.y0 + cr1.h() * 0.12f}, {cr1.cx(), cr1.y1 - cr1.h() * 0.12f}, cr1.w() * 0.08f));
   c.glow(plus, cr1.w() * 0.1f, {1, 0.3f, 0.2f, 0.55f});
   c.fill(plus, {1, 0.85f, 0.7f, 1});
   Box cr2 = pointsBox(268, 454, 57, 57);
@@ -494,8 +529,10 @@ void paintEffects1(Canvas& c, const MakerContext&) {
   // Bomb arrival: a tall rail of light and a spark.
   Box rail = pointsBox(465, 158, 4, 198);
   c.setClip(rail);
-  c.fill(rect(rail), linear({0, rail.y0}, {0, rail.y1}, {{0, {0.8f, 1, 1, 1}}, {0.6f, {0.5f, 0.9f, 1, 0.8f}}, {1, {0.3f, 0.7f, 1, 0}}}));
-  c.fill(rect({rail.cx() - 1.5f, rail.y0, rail.cx() + 1.5f, rail.y1}), linear({0, rail.y0}, {0, rail.y1}, {{0, {1, 1, 1, 1}}, {1, {1, 1, 1, 0}}}));
+  c.fill(rect(rail), linear({0, rail.y0}, {0, rail.y1},
+                            {{0, {0.8f, 1, 1, 1}}, {0.6f, {0.5f, 0.9f, 1, 0.8f}}, {1, {0.3f, 0.7f, 1, 0}}}));
+  c.fill(rect({rail.cx() - 1.5f, rail.y0, rail.cx() + 1.5f, rail.y1}),
+         linear({0, rail.y0}, {0, rail.y1}, {{0, {1, 1, 1, 1}}, {1, {1, 1, 1, 0}}}));
   Box sp = pointsBox(465, 357, 14, 14);
   c.setClip(sp);
   drawSparkle(c, sp.cx(), sp.cy(), sp.w() * 0.48f, {0.9f, 1, 1, 1});
@@ -504,7 +541,8 @@ void paintEffects1(Canvas& c, const MakerContext&) {
 
 void paintSpark(Canvas& c, const MakerContext&) {
   float W = static_cast<float>(c.width());
-  c.fill(circle(W / 2, W / 2, W * 0.48f), radial({W / 2, W / 2}, W * 0.48f, {{0, {1, 1, 1, 0.9f}}, {0.35f, {1, 1, 1, 0.35f}}, {1, {1, 1, 1, 0}}}));
+  c.fill(circle(W / 2, W / 2, W * 0.48f),
+         radial({W / 2, W / 2}, W * 0.48f, {{0, {1, 1, 1, 0.9f}}, {0.35f, {1, 1, 1, 0.35f}}, {1, {1, 1, 1, 0}}}));
   drawSparkle(c, W / 2, W / 2, W * 0.48f, {1, 1, 1, 1});
 }
 
@@ -540,7 +578,8 @@ void paintFinger(Canvas& c, const MakerContext&) {
   float line = W * 0.035f;
   Shape finger = capsule({W * 0.3f, H * 0.08f}, {W * 0.3f, H * 0.55f}, W * 0.1f);
   Shape palm = roundRect({W * 0.18f, H * 0.45f, W * 0.86f, H * 0.92f}, W * 0.18f);
-  Shape knuckles = unite(unite(circle(W * 0.48f, H * 0.5f, W * 0.1f), circle(W * 0.64f, H * 0.52f, W * 0.1f)), circle(W * 0.78f, H * 0.56f, W * 0.09f));
+  Shape knuckles = unite(unite(circle(W * 0.48f, H * 0.5f, W * 0.1f), circle(W * 0.64f, H * 0.52f, W * 0.1f)),
+                         circle(W * 0.78f, H * 0.56f, W * 0.09f));
   Shape thumb = capsule({W * 0.22f, H * 0.7f}, {W * 0.08f, H * 0.56f}, W * 0.08f);
   Shape hand = unite(unite(finger, palm), unite(knuckles, thumb));
   c.softFill(translated(hand, W * 0.03f, W * 0.04f), W * 0.04f, {0, 0, 0, 0.3f});
@@ -576,7 +615,8 @@ void paintPauseButton(Canvas& c, const MakerContext&) {
   Box b{0, 0, static_cast<float>(c.width()), static_cast<float>(c.height())};
   drawRoundButton(c, b, hex(0x3A8CFF), false);
   float w = b.w();
-  for (float x : {0.38f, 0.62f}) c.fill(roundRect({w * x - w * 0.07f, w * 0.3f, w * x + w * 0.07f, w * 0.66f}, w * 0.04f), {1, 1, 1, 1});
+  for (float x : {0.38f, 0.62f})
+    c.fill(roundRect({w * x - w * 0.07f, w * 0.3f, w * x + w * 0.07f, w * 0.66f}, w * 0.04f), {1, 1, 1, 1});
 }
 
 void paintCoin(Canvas& c, const MakerContext&) {
@@ -602,12 +642,21 @@ void paintLoading(Canvas& c, const MakerContext&) {
       float a = 2 * kPi * i / 12 - kPi / 2;
       float age = std::fmod(f * 12.0f / 13.0f - i + 24.0f, 12.0f) / 12.0f;
       float bright = 1.0f - age;
-      c.fill(circle(b.cx() + std::cos(a) * r, b.cy() + std::sin(a) * r, b.w() * (0.035f + 0.035f * bright)), {1, 1, 1, 0.3f + 0.7f * bright});
+      c.fill(circle(b.cx() + std::cos(a) * r, b.cy() + std::sin(a) * r, b.w() * (0.035f + 0.035f * bright)),
+             {1, 1, 1, 0.3f + 0.7f * bright});
     }
   }
   // Five block characters hopping, one row each.
-  struct Strip { int kind; float w, h, y; bool twoRows; };
-  static const Strip strips[5] = {{1, 38, 39, 0, false}, {2, 37, 42, 40, false}, {3, 35, 41, 84, false}, {4, 50, 46, 125, true}, {5, 39, 44, 219, false}};
+  struct Strip {
+    int kind;
+    float w, h, y;
+    bool twoRows;
+  };
+  static const Strip strips[5] = {{1, 38, 39, 0, false},
+                                  {2, 37, 42, 40, false},
+                                  {3, 35, 41, 84, false},
+                                  {4, 50, 46, 125, true},
+                                  {5, 39, 44, 219, false}};
   for (const Strip& s : strips) {
     for (int f = 0; f < 13; ++f) {
       float x = s.twoRows ? (f % 8) * s.w : f * s.w;

@@ -18,10 +18,14 @@ enum class Wave { Sine, Square, Triangle, Saw };
 float osc(Wave w, float phase) {
   float f = phase - std::floor(phase);
   switch (w) {
-    case Wave::Sine: return std::sin(2 * kPi * f);
-    case Wave::Square: return f < 0.5f ? 0.6f : -0.6f;
-    case Wave::Triangle: return 4 * std::fabs(f - 0.5f) - 1;
-    case Wave::Saw: return (2 * f - 1) * 0.6f;
+    case Wave::Sine:
+      return std::sin(2 * kPi * f);
+    case Wave::Square:
+      return f < 0.5f ? 0.6f : -0.6f;
+    case Wave::Triangle:
+      return 4 * std::fabs(f - 0.5f) - 1;
+    case Wave::Saw:
+      return (2 * f - 1) * 0.6f;
   }
   return 0;
 }
@@ -107,7 +111,8 @@ std::vector<float> effect(const MakerContext& ctx, int& rate) {
   if (name == "exp_samecolor" || name == "time_stop") {
     Track t(0.9f);
     int base = name == "time_stop" ? E5 : C5;
-    for (int k = 0; k < 6; ++k) t.tone(k * 0.06f, 0.8f - k * 0.06f, noteHz(base + k * 4), noteHz(base + k * 4), Wave::Sine, 0.4f, 0.3f);
+    for (int k = 0; k < 6; ++k)
+      t.tone(k * 0.06f, 0.8f - k * 0.06f, noteHz(base + k * 4), noteHz(base + k * 4), Wave::Sine, 0.4f, 0.3f);
     return t.done();
   }
   if (name == "multi" || name == "level_up" || name == "item_select") {
@@ -149,7 +154,8 @@ std::vector<float> effect(const MakerContext& ctx, int& rate) {
   }
   if (name == "last_dash") {
     Track t(0.9f);
-    for (int k = 0; k < 4; ++k) t.tone(k * 0.2f, 0.18f, noteHz(A4 + k * 2), noteHz(A4 + k * 2 + 1), Wave::Saw, 0.6f, 0.15f);
+    for (int k = 0; k < 4; ++k)
+      t.tone(k * 0.2f, 0.18f, noteHz(A4 + k * 2), noteHz(A4 + k * 2 + 1), Wave::Saw, 0.6f, 0.15f);
     return t.done(0.8f);
   }
   if (name == "get_score") {
@@ -160,7 +166,9 @@ std::vector<float> effect(const MakerContext& ctx, int& rate) {
   if (name == "new_highscore") {
     Track t(1.3f);
     static const int tune[5] = {G4, C5, E5, G5, C6};
-    for (int k = 0; k < 5; ++k) t.tone(k * 0.12f, k == 4 ? 0.7f : 0.14f, noteHz(tune[k]), noteHz(tune[k]), Wave::Square, 0.4f, k == 4 ? 0.4f : 0.1f);
+    for (int k = 0; k < 5; ++k)
+      t.tone(k * 0.12f, k == 4 ? 0.7f : 0.14f, noteHz(tune[k]), noteHz(tune[k]), Wave::Square, 0.4f,
+             k == 4 ? 0.4f : 0.1f);
     t.chord(0.48f, 0.7f, {C5, E5}, Wave::Triangle, 0.3f, 0.4f);
     return t.done(0.8f);
   }
@@ -181,8 +189,9 @@ std::vector<float> music(const MakerContext& ctx, int& rate) {
   float step = beat / 2;
   Track t(bars * stepsPerBar * step);
   // One bouncy melody shared by the tunes (8th notes, -99 = rest) over a I-vi-IV-V bass.
-  static const int melody[32] = {C5, E5, G5, E5, A4 + 12, G5, E5, -99, A4, C5, E5, C5, D5, E5, C5, -99,
-                                 F4 + 12, A4 + 12, C6, A4 + 12, G5, F4 + 12, E5, D5, G4 + 12, B4 + 12, D5, B4, C5, D5, G4, -99};
+  static const int melody[32] = {C5, E5, G5,      E5,      A4 + 12, G5,      E5,      -99, A4,      C5, E5,
+                                 C5, D5, E5,      C5,      -99,     F4 + 12, A4 + 12, C6,  A4 + 12, G5, F4 + 12,
+                                 E5, D5, G4 + 12, B4 + 12, D5,      B4,      C5,      D5,  G4,      -99};
   static const int bass[4] = {C4 - 12, A4 - 24, F4 - 12, G4 - 12};
   Wave lead = tune == "hub_alt" ? Wave::Sine : play ? Wave::Square : Wave::Triangle;
   for (int i = 0; i < bars * stepsPerBar; ++i) {

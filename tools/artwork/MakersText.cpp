@@ -44,10 +44,11 @@ struct ParticleLook {
 std::string particles(const MakerContext& ctx) {
   std::string look = ctx.arg(0, "sparkle");
   // A pink trail that follows a flying heart, or a golden burst that falls back.
-  ParticleLook p = look == "heart_trail"
-                       ? ParticleLook{60, -1, 0.6f, 0.2f, 30, 15, 270, 40, -40, 18, 6, 4, 1, 0.55f, 0.75f, 1, 1, 0.85f, 0.95f, 0, 6, 6}
-                       // Sparse and small: the celebrations burst over their banners' words.
-                       : ParticleLook{24, 0.3f, 0.8f, 0.2f, 150, 50, 90, 180, -220, 12, 4, 2, 1, 0.9f, 0.4f, 0.85f, 1, 1, 0.7f, 0, 10, 10};
+  ParticleLook p = look == "heart_trail" ? ParticleLook{60, -1, 0.6f,  0.2f,  30, 15, 270,   40,    -40, 18, 6,
+                                                        4,  1,  0.55f, 0.75f, 1,  1,  0.85f, 0.95f, 0,   6,  6}
+                                         // Sparse and small: the celebrations burst over their banners' words.
+                                         : ParticleLook{24, 0.3f, 0.8f, 0.2f, 150,   50, 90, 180,  -220, 12, 4,
+                                                        2,  1,    0.9f, 0.4f, 0.85f, 1,  1,  0.7f, 0,    10, 10};
   std::ostringstream o;
   auto real = [&](const char* key, float v) { o << "  <key>" << key << "</key><real>" << v << "</real>\n"; };
   auto integer = [&](const char* key, int v) { o << "  <key>" << key << "</key><integer>" << v << "</integer>\n"; };
@@ -82,8 +83,8 @@ std::string particles(const MakerContext& ctx) {
   real("finishColorBlue", p.eb);
   real("finishColorAlpha", p.ea);
   real("emissionRate", p.duration > 0 ? p.maxParticles / p.duration : p.maxParticles / p.life);
-  integer("blendFuncSource", 770);       // source alpha
-  integer("blendFuncDestination", 1);    // one: additive light
+  integer("blendFuncSource", 770);     // source alpha
+  integer("blendFuncDestination", 1);  // one: additive light
   o << "  <key>textureFileName</key><string>boom_01.png</string>\n</dict>\n</plist>\n";
   return o.str();
 }

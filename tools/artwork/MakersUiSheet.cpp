@@ -58,12 +58,13 @@ struct SheetPainter {
     bool pressed = endsWith(name, "_PRESSED");
     bool lit = endsWith(name, "_LIT");
     std::string key = wordKey(name);
-    Color col = key == "CANCEL" || key == "EXIT" || key == "OFF" ? hex(0xF05A3A)
+    Color col = key == "CANCEL" || key == "EXIT" || key == "OFF"     ? hex(0xF05A3A)
                 : key == "BACK" || key == "HELP" || key == "CREDITS" ? hex(0x3A8CFF)
-                : key == "BRAG" ? hex(0x3B6FE0)
-                : startsWith(key, "TUNE") ? hex(0x8A5AE0)
-                                          : hex(0x3CB44A);
-    if (!lit && (startsWith(key, "TUNE") || key == "ON" || key == "OFF") && !endsWith(name, "_LIT")) col = hex(0x9A9AA8);
+                : key == "BRAG"                                      ? hex(0x3B6FE0)
+                : startsWith(key, "TUNE")                            ? hex(0x8A5AE0)
+                                                                     : hex(0x3CB44A);
+    if (!lit && (startsWith(key, "TUNE") || key == "ON" || key == "OFF") && !endsWith(name, "_LIT"))
+      col = hex(0x9A9AA8);
     if (lit) col = lighten(col, 0.1f);
     std::string text = startsWith(key, "TUNE") ? std::string("\xE2\x99\xAA ") + key.substr(4) : word(key);
     drawPillButton(c, b, col, pressed, text, cjk);
@@ -129,11 +130,13 @@ struct SheetPainter {
       // The item shop lays these faces over the item icons: they must let the icon show through.
       Shape face = roundRect(b.inset(b.w() * 0.1f), b.w() * 0.2f);
       if (n == "UI_ITEM_BUTTON_DISABLED") c.fill(face, {0.35f, 0.35f, 0.42f, 0.55f});
-      else c.fill(face, radial({b.cx(), b.y0 + b.h() * 0.3f}, b.w() * 0.5f, {{0, {1, 1, 1, 0.28f}}, {1, {1, 1, 0.0f}}}));
+      else
+        c.fill(face, radial({b.cx(), b.y0 + b.h() * 0.3f}, b.w() * 0.5f, {{0, {1, 1, 1, 0.28f}}, {1, {1, 1, 0.0f}}}));
       return;
     }
     if (n.find("_BUTTON") != std::string::npos) return button(b, n);
-    if (endsWith(n, "_TITLE") || endsWith(n, "_CAPTION") || endsWith(n, "_CAPTION_DONE") || n == "UI_TOUR_DAY_MARK") return title(b, n);
+    if (endsWith(n, "_TITLE") || endsWith(n, "_CAPTION") || endsWith(n, "_CAPTION_DONE") || n == "UI_TOUR_DAY_MARK")
+      return title(b, n);
 
     if (n == "UI_BONUS_BANNER") {
       drawPanel(c, b.part(0.25f, 0.2f, 1, 0.85f), hex(0x3A8CFF), kWhite, b.h() * 0.25f);
@@ -148,7 +151,8 @@ struct SheetPainter {
       // The tutorial centres its texts 115 points in, right of the picture's middle: the bubble's
       // body starts a little way in and its tail points left, at the character beside it.
       Shape s = unite(roundRect(b.part(0.12f, 0.03f, 0.99f, 0.97f), 24),
-                      polygon({{b.x0 + b.w() * 0.14f, b.y0 + b.h() * 0.5f}, {b.x0 + 2, b.y0 + b.h() * 0.78f},
+                      polygon({{b.x0 + b.w() * 0.14f, b.y0 + b.h() * 0.5f},
+                               {b.x0 + 2, b.y0 + b.h() * 0.78f},
                                {b.x0 + b.w() * 0.14f, b.y0 + b.h() * 0.72f}}));
       c.fill(s, hex(0xFFFDF5));
       c.stroke(s, 4, hex(0xE0A050));
@@ -159,7 +163,8 @@ struct SheetPainter {
       if (n == "UI_CHARACTER_SPARE_3") p.eyes = 2;
       if (n == "UI_GUIDE_CHARACTER") p.facingRight = true, p.armRight = 1.2f;
       if (n == "UI_SHOP_CHARACTER") p.headOnly = true;
-      if (n == "UI_RESULT_CHARACTER_RECORD" || n == "UI_LEVELUP_CHARACTER") p.jumping = true, p.armLeft = p.armRight = 2.6f, p.eyes = 1, p.mouth = 2;
+      if (n == "UI_RESULT_CHARACTER_RECORD" || n == "UI_LEVELUP_CHARACTER")
+        p.jumping = true, p.armLeft = p.armRight = 2.6f, p.eyes = 1, p.mouth = 2;
       if (n == "UI_RESULT_CHARACTER") p.armRight = 2.0f;
       if (n == "UI_INVITE_CHARACTER") p.holding = 2;
       if (n == "UI_LEVELUP_CHARACTER") p.holding = 1;
@@ -173,12 +178,24 @@ struct SheetPainter {
       Box in = b.part(0.2f, 0.18f, 0.8f, 0.78f);
       switch (i) {
         // In the order of the item descriptions (texts 11..16).
-        case 1: drawBlockBody(c, 2, in); break;                                           // pattern start
-        case 2: drawClock(c, in, kWhite, kInk); break;                                    // 5-second pause
-        case 3: drawCaption(c, in, "+3", hex(0x3A8CFF), kWhite, false); break;            // three more dashes
-        case 4: drawCaption(c, in, "x2", hex(0xF05A1E), kWhite, false); break;            // x2 start
-        case 5: drawBomb(c, in, 1); break;                                                // cross bombs
-        default: drawBomb(c, in, 3); break;                                               // bomb at a run's end
+        case 1:
+          drawBlockBody(c, 2, in);
+          break;  // pattern start
+        case 2:
+          drawClock(c, in, kWhite, kInk);
+          break;  // 5-second pause
+        case 3:
+          drawCaption(c, in, "+3", hex(0x3A8CFF), kWhite, false);
+          break;  // three more dashes
+        case 4:
+          drawCaption(c, in, "x2", hex(0xF05A1E), kWhite, false);
+          break;  // x2 start
+        case 5:
+          drawBomb(c, in, 1);
+          break;  // cross bombs
+        default:
+          drawBomb(c, in, 3);
+          break;  // bomb at a run's end
       }
       return;
     }
@@ -189,7 +206,8 @@ struct SheetPainter {
       return;
     }
     if (n == "UI_ITEM_LOCK") return drawLock(c, b.inset(2));
-    if (startsWith(n, "UI_BOMB_")) return drawBomb(c, b.inset(2), n == "UI_BOMB_SQUARE" ? 0 : n == "UI_BOMB_CROSS" ? 1 : 2);
+    if (startsWith(n, "UI_BOMB_"))
+      return drawBomb(c, b.inset(2), n == "UI_BOMB_SQUARE" ? 0 : n == "UI_BOMB_CROSS" ? 1 : 2);
     // The border ring is the visible frame. The backing square stays clear: the mailbox rows put it
     // centred where the border goes at a corner 7 points away, so any ink of its own would
     // show as a second frame beside the border; every picture laid in it is opaque anyway.
@@ -206,7 +224,8 @@ struct SheetPainter {
       // Light, so the counter's dark blue digits read on it.
       Shape s = intersect(roundRect(full.inset(3), b.h() * 0.45f), rect(b));
       c.fill(s, hex(0xB07A18));
-      c.fill(intersect(roundRect(full.inset(7), b.h() * 0.38f), rect(b)), vertical(b.y0, hex(0xFFF6DA), b.y1, hex(0xF4DC9A)));
+      c.fill(intersect(roundRect(full.inset(7), b.h() * 0.38f), rect(b)),
+             vertical(b.y0, hex(0xFFF6DA), b.y1, hex(0xF4DC9A)));
       if (n == "UI_COIN_BOX_LEFT") drawCoin(c, b.x0 + b.h() * 0.45f, b.cy(), b.h() * 0.3f);
       return;
     }
@@ -226,7 +245,8 @@ struct SheetPainter {
     }
     if (n == "UI_BONUS_BOX" || n == "UI_RANKUP_ROW") {
       drawPanel(c, b.inset(2), hex(0x14204E, 0.85f), hex(0x9DB4FF), std::min(b.h() * 0.4f, 24.0f));
-      if (n == "UI_BONUS_BOX") drawCaption(c, b.part(0.05f, 0.2f, 0.5f, 0.8f), word("BONUS"), hex(0xFFE45C), kInk, cjk, 0);
+      if (n == "UI_BONUS_BOX")
+        drawCaption(c, b.part(0.05f, 0.2f, 0.5f, 0.8f), word("BONUS"), hex(0xFFE45C), kInk, cjk, 0);
       return;
     }
     if (n == "UI_EXP_STAR" || n == "UI_LEVELUP_STAR")
@@ -242,7 +262,9 @@ struct SheetPainter {
       c.fill(roundRect(b, b.h() / 2), {1, 1, 1, 0.5f});
       return;
     }
-    if (startsWith(n, "UI_RANKUP_ARROW")) return drawArrowShape(c, b.inset(4), n == "UI_RANKUP_ARROW_UP" ? 0 : 2, n == "UI_RANKUP_ARROW_UP" ? hex(0x3CD44A) : hex(0xF05A3A));
+    if (startsWith(n, "UI_RANKUP_ARROW"))
+      return drawArrowShape(c, b.inset(4), n == "UI_RANKUP_ARROW_UP" ? 0 : 2,
+                            n == "UI_RANKUP_ARROW_UP" ? hex(0x3CD44A) : hex(0xF05A3A));
     if (startsWith(n, "UI_LEVELUP_LETTER_")) {
       TextStyle t;
       t.sizePx = b.h();
@@ -286,7 +308,8 @@ struct SheetPainter {
       drawText(c, kGives[(i - 1) % 3], b.part(0.5f, 0.15f, 0.95f, 0.85f), t);
       return;
     }
-    if (startsWith(n, "UI_WOBBLET")) return drawHeartIcon(c, b.cx(), b.cy(), std::min(b.w(), b.h()) * 0.9f, n == "UI_WOBBLET");
+    if (startsWith(n, "UI_WOBBLET"))
+      return drawHeartIcon(c, b.cx(), b.cy(), std::min(b.w(), b.h()) * 0.9f, n == "UI_WOBBLET");
     if (startsWith(n, "UI_CHECKIN_CELL")) {
       bool seven = n == "UI_CHECKIN_CELL_DAY7";
       // The card starts a little below the cell's top, clear of the caption above the first row.

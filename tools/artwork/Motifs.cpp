@@ -8,7 +8,7 @@ namespace art {
 
 namespace {
 
-const Color kInk = hex(0x2A1E3C);      // dark outline of characters and icons
+const Color kInk = hex(0x2A1E3C);  // dark outline of characters and icons
 const Color kWhite = {1, 1, 1, 1};
 
 }  // namespace
@@ -17,25 +17,36 @@ bool isCjkLanguage(int language) { return language == 0 || language == 2 || lang
 
 Color kindColor(int kind, int blockSet) {
   switch (kind) {
-    case 1: return blockSet == 2 ? hex(0xA0552A) : hex(0x2F8CFF);
-    case 2: return hex(0xFFAA1A);
-    case 3: return hex(0x5CCF2E);
-    case 4: return blockSet == 0 ? hex(0xB44CF0) : hex(0xEFE3B8);
-    case 5: return hex(0xF02850);
-    default: return hex(0x9A9A9A);
+    case 1:
+      return blockSet == 2 ? hex(0xA0552A) : hex(0x2F8CFF);
+    case 2:
+      return hex(0xFFAA1A);
+    case 3:
+      return hex(0x5CCF2E);
+    case 4:
+      return blockSet == 0 ? hex(0xB44CF0) : hex(0xEFE3B8);
+    case 5:
+      return hex(0xF02850);
+    default:
+      return hex(0x9A9A9A);
   }
 }
 
 Shape kindShape(int kind, float cx, float cy, float r) {
   switch (kind) {
-    case 1: return circle(cx, cy, r * 0.9f);
-    case 2: return grow(star(cx, cy + r * 0.06f, r * 0.9f, r * 0.52f, 5, 0), r * 0.1f);
-    case 3: return grow(regularPolygon(cx, cy + r * 0.2f, r * 0.92f, 3, 0), r * 0.1f);
+    case 1:
+      return circle(cx, cy, r * 0.9f);
+    case 2:
+      return grow(star(cx, cy + r * 0.06f, r * 0.9f, r * 0.52f, 5, 0), r * 0.1f);
+    case 3:
+      return grow(regularPolygon(cx, cy + r * 0.2f, r * 0.92f, 3, 0), r * 0.1f);
     case 4:
       return grow(polygon({{cx, cy - r * 0.84f}, {cx + r * 0.78f, cy}, {cx, cy + r * 0.84f}, {cx - r * 0.78f, cy}}),
                   r * 0.1f);
-    case 5: return roundRect({cx - r * 0.82f, cy - r * 0.82f, cx + r * 0.82f, cy + r * 0.82f}, r * 0.3f);
-    default: return circle(cx, cy, r * 0.8f);
+    case 5:
+      return roundRect({cx - r * 0.82f, cy - r * 0.82f, cx + r * 0.82f, cy + r * 0.82f}, r * 0.3f);
+    default:
+      return circle(cx, cy, r * 0.8f);
   }
 }
 
@@ -44,12 +55,28 @@ void kindFaceFrame(int kind, float cx, float cy, float r, float& fx, float& fy, 
   fy = cy;
   fs = r;
   switch (kind) {
-    case 1: fy = cy + r * 0.04f; fs = r * 0.95f; break;
-    case 2: fy = cy + r * 0.12f; fs = r * 0.7f; break;
-    case 3: fy = cy + r * 0.34f; fs = r * 0.68f; break;
-    case 4: fy = cy + r * 0.04f; fs = r * 0.72f; break;
-    case 5: fy = cy + r * 0.04f; fs = r * 0.92f; break;
-    default: break;
+    case 1:
+      fy = cy + r * 0.04f;
+      fs = r * 0.95f;
+      break;
+    case 2:
+      fy = cy + r * 0.12f;
+      fs = r * 0.7f;
+      break;
+    case 3:
+      fy = cy + r * 0.34f;
+      fs = r * 0.68f;
+      break;
+    case 4:
+      fy = cy + r * 0.04f;
+      fs = r * 0.72f;
+      break;
+    case 5:
+      fy = cy + r * 0.04f;
+      fs = r * 0.92f;
+      break;
+    default:
+      break;
   }
 }
 
@@ -61,7 +88,8 @@ void drawGlossy(Canvas& c, const Shape& s, Color base, float rim, bool shadow) {
   c.stroke(grow(s, -rim * 1.4f), rim * 0.8f, withAlpha(lighten(base, 0.35f), 0.35f));
   c.stroke(grow(s, -rim * 0.5f), rim, darken(base, 0.45f));
   // Highlight: an ellipse near the top, clipped to the shape.
-  Shape hi = intersect(ellipse(b.cx() - b.w() * 0.08f, b.y0 + b.h() * 0.28f, b.w() * 0.3f, b.h() * 0.16f), grow(s, -rim * 2));
+  Shape hi =
+      intersect(ellipse(b.cx() - b.w() * 0.08f, b.y0 + b.h() * 0.28f, b.w() * 0.3f, b.h() * 0.16f), grow(s, -rim * 2));
   c.fill(hi, {1, 1, 1, 0.38f});
 }
 
@@ -83,7 +111,9 @@ void drawBlockFace(Canvas& c, int kind, Expression e, int phase, Box box) {
   // Cheeks.
   if (e == Expression::Normal || e == Expression::Excited || e == Expression::BlinkHalf ||
       e == Expression::BlinkClosed || e == Expression::Glance) {
-    for (int side : {-1, 1}) c.softFill(ellipse(fx + side * s * 0.52f, fy + s * 0.14f, s * 0.14f, s * 0.08f), s * 0.04f, {1, 0.45f, 0.55f, 0.55f});
+    for (int side : {-1, 1})
+      c.softFill(ellipse(fx + side * s * 0.52f, fy + s * 0.14f, s * 0.14f, s * 0.08f), s * 0.04f,
+                 {1, 0.45f, 0.55f, 0.55f});
   }
 
   auto openEye = [&](float x, float pupilDx, float pupilDy, float lidCover) {
@@ -94,9 +124,12 @@ void drawBlockFace(Canvas& c, int kind, Expression e, int phase, Box box) {
     c.fill(intersect(pupil, white), kInk);
     c.fill(circle(x + pupilDx * erx * 0.45f - erx * 0.22f, ey - ery * 0.15f, erx * 0.22f), kWhite);
     if (lidCover > 0) {
-      Shape lidShape = intersect(grow(white, line * 0.4f), rect({x - erx * 2, ey - ery * 2, x + erx * 2, ey - ery + 2 * ery * lidCover}));
+      Shape lidShape = intersect(grow(white, line * 0.4f),
+                                 rect({x - erx * 2, ey - ery * 2, x + erx * 2, ey - ery + 2 * ery * lidCover}));
       c.fill(lidShape, lid);
-      c.stroke(capsule({x - erx, ey - ery + 2 * ery * lidCover}, {x + erx, ey - ery + 2 * ery * lidCover}, line * 0.35f), line * 0.5f, kInk);
+      c.stroke(
+          capsule({x - erx, ey - ery + 2 * ery * lidCover}, {x + erx, ey - ery + 2 * ery * lidCover}, line * 0.35f),
+          line * 0.5f, kInk);
     }
   };
   auto closedEye = [&](float x, bool happy) {
@@ -104,7 +137,9 @@ void drawBlockFace(Canvas& c, int kind, Expression e, int phase, Box box) {
     if (happy) c.fill(arc(x, ey + ery * 0.45f, erx * 1.05f, -0.92f * kPi, -0.08f * kPi, line * 1.1f), kInk);
     else c.fill(arc(x, ey - ery * 0.2f, erx * 1.0f, 0.12f * kPi, 0.88f * kPi, line * 1.1f), kInk);
   };
-  auto smile = [&](float width) { c.fill(arc(fx, fy + s * 0.02f, s * width, 0.2f * kPi, 0.8f * kPi, line * 1.1f), kInk); };
+  auto smile = [&](float width) {
+    c.fill(arc(fx, fy + s * 0.02f, s * width, 0.2f * kPi, 0.8f * kPi, line * 1.1f), kInk);
+  };
   auto openMouth = [&](float w, float h) {
     float my = fy + s * 0.18f;
     Shape m = intersect(ellipse(fx, my, s * w, s * h), rect({fx - s, my, fx + s, my + s}));
@@ -150,14 +185,16 @@ void drawBlockFace(Canvas& c, int kind, Expression e, int phase, Box box) {
       // A wobbly mouth.
       for (int k = 0; k < 3; ++k) {
         float x0 = fx - s * 0.2f + k * s * 0.14f;
-        c.fill(arc(x0 + s * 0.07f, fy + s * 0.26f + (k % 2 ? -s * 0.02f : s * 0.02f), s * 0.07f, k % 2 ? 0.1f * kPi : -0.9f * kPi,
-                   k % 2 ? 0.9f * kPi : -0.1f * kPi, line * 0.8f),
+        c.fill(arc(x0 + s * 0.07f, fy + s * 0.26f + (k % 2 ? -s * 0.02f : s * 0.02f), s * 0.07f,
+                   k % 2 ? 0.1f * kPi : -0.9f * kPi, k % 2 ? 0.9f * kPi : -0.1f * kPi, line * 0.8f),
                kInk);
       }
       // Sweat drop sliding down the side.
       float dropY = fy - s * 0.55f + phase * s * 0.09f;
-      Shape drop = unite(circle(fx + s * 0.78f, dropY + s * 0.08f, s * 0.09f),
-                         polygon({{fx + s * 0.78f, dropY - s * 0.1f}, {fx + s * 0.69f, dropY + s * 0.06f}, {fx + s * 0.87f, dropY + s * 0.06f}}));
+      Shape drop =
+          unite(circle(fx + s * 0.78f, dropY + s * 0.08f, s * 0.09f), polygon({{fx + s * 0.78f, dropY - s * 0.1f},
+                                                                               {fx + s * 0.69f, dropY + s * 0.06f},
+                                                                               {fx + s * 0.87f, dropY + s * 0.06f}}));
       c.fill(drop, hex(0xA8E4FF));
       c.stroke(drop, line * 0.5f, hex(0x3A7FB5));
       break;
@@ -297,7 +334,8 @@ void drawGear(Canvas& c, Box b, Color color) {
   Shape teeth = circle(b.cx(), b.cy(), r * 0.72f);
   for (int i = 0; i < 8; ++i) {
     float a = i * kPi / 4;
-    teeth = unite(teeth, rotated(roundRect({b.cx() - r * 0.16f, b.cy() - r, b.cx() + r * 0.16f, b.cy()}, r * 0.05f), b.cx(), b.cy(), a));
+    teeth = unite(teeth, rotated(roundRect({b.cx() - r * 0.16f, b.cy() - r, b.cx() + r * 0.16f, b.cy()}, r * 0.05f),
+                                 b.cx(), b.cy(), a));
   }
   Shape gear = subtract(teeth, circle(b.cx(), b.cy(), r * 0.3f));
   c.fill(gear, vertical(b.y0, lighten(color, 0.3f), b.y1, darken(color, 0.2f)));
@@ -309,7 +347,8 @@ void drawEnvelope(Canvas& c, Box b) {
   Shape body = roundRect(e, e.h() * 0.1f);
   c.fill(body, vertical(e.y0, hex(0xFFFFFF), e.y1, hex(0xE2E6F0)));
   float line = std::max(1.5f, e.h() * 0.06f);
-  c.stroke(polygon({{e.x0 + line, e.y0 + line}, {e.cx(), e.y0 + e.h() * 0.55f}, {e.x1 - line, e.y0 + line}}), line * 0.8f, hex(0x8A93B0));
+  c.stroke(polygon({{e.x0 + line, e.y0 + line}, {e.cx(), e.y0 + e.h() * 0.55f}, {e.x1 - line, e.y0 + line}}),
+           line * 0.8f, hex(0x8A93B0));
   c.stroke(body, line, hex(0x5B6384));
   c.fill(heart(e.cx(), e.y0 + e.h() * 0.6f, e.h() * 0.32f), hex(0xF04868));
 }
@@ -317,8 +356,9 @@ void drawEnvelope(Canvas& c, Box b) {
 void drawTrophy(Canvas& c, Box b) {
   float w = b.w(), h = b.h();
   Color gold = hex(0xFFC629);
-  Shape cup = unite(intersect(ellipse(b.cx(), b.y0 + h * 0.2f, w * 0.3f, h * 0.42f), rect({b.x0, b.y0 + h * 0.14f, b.x1, b.y1})),
-                    rect({b.cx() - w * 0.3f, b.y0 + h * 0.14f, b.cx() + w * 0.3f, b.y0 + h * 0.22f}));
+  Shape cup = unite(
+      intersect(ellipse(b.cx(), b.y0 + h * 0.2f, w * 0.3f, h * 0.42f), rect({b.x0, b.y0 + h * 0.14f, b.x1, b.y1})),
+      rect({b.cx() - w * 0.3f, b.y0 + h * 0.14f, b.cx() + w * 0.3f, b.y0 + h * 0.22f}));
   Shape handles = unite(arc(b.cx() - w * 0.3f, b.y0 + h * 0.32f, w * 0.12f, 0.5f * kPi, 1.5f * kPi, w * 0.06f),
                         arc(b.cx() + w * 0.3f, b.y0 + h * 0.32f, w * 0.12f, -0.5f * kPi, 0.5f * kPi, w * 0.06f));
   Shape stem = rect({b.cx() - w * 0.06f, b.y0 + h * 0.58f, b.cx() + w * 0.06f, b.y0 + h * 0.76f});
@@ -332,8 +372,14 @@ void drawTrophy(Canvas& c, Box b) {
 
 void drawPodium(Canvas& c, Box b) {
   float w = b.w() / 3, h = b.h();
-  struct Step { float x, top; Color col; const char* n; };
-  Step steps[3] = {{b.x0, 0.5f, hex(0xC9CED8), "2"}, {b.x0 + w, 0.3f, hex(0xFFC629), "1"}, {b.x0 + 2 * w, 0.62f, hex(0xE0945A), "3"}};
+  struct Step {
+    float x, top;
+    Color col;
+    const char* n;
+  };
+  Step steps[3] = {{b.x0, 0.5f, hex(0xC9CED8), "2"},
+                   {b.x0 + w, 0.3f, hex(0xFFC629), "1"},
+                   {b.x0 + 2 * w, 0.62f, hex(0xE0945A), "3"}};
   for (const Step& s : steps) {
     Box sb{s.x + w * 0.05f, b.y0 + h * s.top, s.x + w * 0.95f, b.y1 - h * 0.08f};
     Shape sh = roundRect(sb, w * 0.1f);
@@ -352,7 +398,8 @@ void drawPodium(Canvas& c, Box b) {
 void drawPerson(Canvas& c, Box b, Color color, bool plus) {
   float w = b.w(), h = b.h();
   Shape head = circle(b.cx() - (plus ? w * 0.1f : 0), b.y0 + h * 0.32f, std::min(w, h) * 0.18f);
-  Shape body = intersect(ellipse(b.cx() - (plus ? w * 0.1f : 0), b.y0 + h * 0.9f, w * 0.3f, h * 0.36f), rect({b.x0, b.y0, b.x1, b.y0 + h * 0.86f}));
+  Shape body = intersect(ellipse(b.cx() - (plus ? w * 0.1f : 0), b.y0 + h * 0.9f, w * 0.3f, h * 0.36f),
+                         rect({b.x0, b.y0, b.x1, b.y0 + h * 0.86f}));
   Shape p = unite(head, body);
   c.fill(p, vertical(b.y0, lighten(color, 0.3f), b.y1, darken(color, 0.2f)));
   c.stroke(p, std::max(1.0f, w * 0.04f), darken(color, 0.55f));
@@ -387,7 +434,8 @@ void drawBomb(Canvas& c, Box b, int type) {
   Shape body = circle(cx, cy, r);
   Color base = type == 2 ? hex(0x4B3A78) : hex(0x2C3250);
   c.softFill(translated(body, 0, r * 0.1f), r * 0.1f, {0, 0, 0, 0.3f});
-  c.fill(body, radial({cx - r * 0.35f, cy - r * 0.4f}, r * 1.5f, {{0, lighten(base, 0.45f)}, {1, darken(base, 0.35f)}}));
+  c.fill(body,
+         radial({cx - r * 0.35f, cy - r * 0.4f}, r * 1.5f, {{0, lighten(base, 0.45f)}, {1, darken(base, 0.35f)}}));
   c.stroke(body, std::max(1.0f, r * 0.07f), hex(0x10121E));
   // Fuse and spark.
   c.fill(roundRect({cx + r * 0.35f, cy - r * 1.12f, cx + r * 0.75f, cy - r * 0.82f}, r * 0.06f), hex(0x8A8FA8));
@@ -395,7 +443,9 @@ void drawBomb(Canvas& c, Box b, int type) {
   drawSparkle(c, cx + r * 1.1f, cy - r * 1.28f, r * 0.32f, hex(0xFFE45C));
   float m = r * 0.5f;
   switch (type) {
-    case 0: c.stroke(roundRect({cx - m, cy - m, cx + m, cy + m}, m * 0.2f), r * 0.16f, hex(0xFFD23C)); break;
+    case 0:
+      c.stroke(roundRect({cx - m, cy - m, cx + m, cy + m}, m * 0.2f), r * 0.16f, hex(0xFFD23C));
+      break;
     case 1: {
       Shape cross = unite(roundRect({cx - m * 1.1f, cy - m * 0.28f, cx + m * 1.1f, cy + m * 0.28f}, m * 0.2f),
                           roundRect({cx - m * 0.28f, cy - m * 1.1f, cx + m * 0.28f, cy + m * 1.1f}, m * 0.2f));
@@ -410,7 +460,8 @@ void drawBomb(Canvas& c, Box b, int type) {
       }
       c.fill(circle(cx, cy, m * 0.35f), kWhite);
       break;
-    default: break;
+    default:
+      break;
   }
   c.fill(intersect(ellipse(cx - r * 0.35f, cy - r * 0.5f, r * 0.32f, r * 0.18f), body), {1, 1, 1, 0.45f});
 }
@@ -425,12 +476,14 @@ void drawLock(Canvas& c, Box b) {
   c.fill(s, vertical(body.y0, hex(0xFFD95A), body.y1, hex(0xD09000)));
   c.stroke(s, std::max(1.0f, w * 0.03f), hex(0x6A4A00));
   c.fill(circle(body.cx(), body.cy() - h * 0.02f, w * 0.05f), hex(0x5A3A00));
-  c.fill(roundRect({body.cx() - w * 0.02f, body.cy(), body.cx() + w * 0.02f, body.cy() + h * 0.1f}, w * 0.02f), hex(0x5A3A00));
+  c.fill(roundRect({body.cx() - w * 0.02f, body.cy(), body.cx() + w * 0.02f, body.cy() + h * 0.1f}, w * 0.02f),
+         hex(0x5A3A00));
 }
 
 void drawCheck(Canvas& c, Box b, Color color) {
   float w = b.w(), h = b.h();
-  Vec p0{b.x0 + w * 0.16f, b.y0 + h * 0.52f}, p1{b.x0 + w * 0.42f, b.y0 + h * 0.8f}, p2{b.x0 + w * 0.86f, b.y0 + h * 0.18f};
+  Vec p0{b.x0 + w * 0.16f, b.y0 + h * 0.52f}, p1{b.x0 + w * 0.42f, b.y0 + h * 0.8f},
+      p2{b.x0 + w * 0.86f, b.y0 + h * 0.18f};
   float t = std::min(w, h) * 0.11f;
   Shape check = unite(capsule(p0, p1, t), capsule(p1, p2, t));
   c.fill(grow(check, t * 0.5f), darken(color, 0.6f));
@@ -439,10 +492,12 @@ void drawCheck(Canvas& c, Box b, Color color) {
 
 void drawArrowShape(Canvas& c, Box b, int direction, Color color) {
   float cx = b.cx(), cy = b.cy(), r = std::min(b.w(), b.h()) * 0.45f;
-  std::vector<Vec> up = {{0, -1}, {0.75f, -0.1f}, {0.3f, -0.1f}, {0.3f, 0.9f}, {-0.3f, 0.9f}, {-0.3f, -0.1f}, {-0.75f, -0.1f}};
+  std::vector<Vec> up = {{0, -1},       {0.75f, -0.1f}, {0.3f, -0.1f},  {0.3f, 0.9f},
+                         {-0.3f, 0.9f}, {-0.3f, -0.1f}, {-0.75f, -0.1f}};
   std::vector<Vec> pts;
   float a = direction * kPi / 2;
-  for (Vec v : up) pts.push_back({cx + r * (v.x * std::cos(a) - v.y * std::sin(a)), cy + r * (v.x * std::sin(a) + v.y * std::cos(a))});
+  for (Vec v : up)
+    pts.push_back({cx + r * (v.x * std::cos(a) - v.y * std::sin(a)), cy + r * (v.x * std::sin(a) + v.y * std::cos(a))});
   Shape s = grow(polygon(pts), r * 0.06f);
   drawGlossy(c, s, color, std::max(1.0f, r * 0.07f));
 }
@@ -462,7 +517,8 @@ void drawChest(Canvas& c, Box b) {
   c.fill(rect({b.cx() - w * 0.08f, lid.y0, b.cx() + w * 0.08f, body.y1}), band);
   c.stroke(s, std::max(1.0f, w * 0.025f), hex(0x5A2A08));
   c.stroke(l, std::max(1.0f, w * 0.025f), hex(0x5A2A08));
-  c.fill(roundRect({b.cx() - w * 0.07f, body.y0 - h * 0.02f, b.cx() + w * 0.07f, body.y0 + h * 0.14f}, w * 0.02f), hex(0x6A4A00));
+  c.fill(roundRect({b.cx() - w * 0.07f, body.y0 - h * 0.02f, b.cx() + w * 0.07f, body.y0 + h * 0.14f}, w * 0.02f),
+         hex(0x6A4A00));
 }
 
 void drawCoinPile(Canvas& c, Box b, int coins) {
@@ -525,7 +581,8 @@ void drawMascot(Canvas& c, Box b, const MascotPose& pose) {
   Vec stemTop{cx + u * 0.02f, cy - bodyR * 1.32f};
   c.fill(capsule({cx, cy - bodyR * 0.9f}, stemTop, line * 0.7f), hex(0x3C8A2A));
   for (int side : {-1, 1}) {
-    Shape leaf = rotated(ellipse(stemTop.x + side * u * 0.08f, stemTop.y, u * 0.09f, u * 0.045f), stemTop.x, stemTop.y, side * -0.4f);
+    Shape leaf = rotated(ellipse(stemTop.x + side * u * 0.08f, stemTop.y, u * 0.09f, u * 0.045f), stemTop.x, stemTop.y,
+                         side * -0.4f);
     c.fill(leaf, hex(0x6ED84A));
     c.stroke(leaf, line * 0.8f, hex(0x2A6A1A));
   }
@@ -547,7 +604,8 @@ void drawMascot(Canvas& c, Box b, const MascotPose& pose) {
       c.fill(eye, kInk);
       c.fill(circle(ex - bodyR * 0.04f, ey - bodyR * 0.06f, bodyR * 0.045f), kWhite);
     }
-    c.softFill(ellipse(ex + side * bodyR * 0.12f, ey + bodyR * 0.28f, bodyR * 0.14f, bodyR * 0.08f), bodyR * 0.05f, {1, 0.5f, 0.55f, 0.6f});
+    c.softFill(ellipse(ex + side * bodyR * 0.12f, ey + bodyR * 0.28f, bodyR * 0.14f, bodyR * 0.08f), bodyR * 0.05f,
+               {1, 0.5f, 0.55f, 0.6f});
   }
   float my = cy + bodyR * 0.22f;
   if (pose.mouth == 0) {
@@ -561,7 +619,8 @@ void drawMascot(Canvas& c, Box b, const MascotPose& pose) {
   }
   // Held things in front.
   if (pose.holding == 1) drawTrophy(c, {cx + bodyR * 0.5f, cy - bodyR * 0.6f, cx + bodyR * 1.45f, cy + bodyR * 0.5f});
-  if (pose.holding == 2) drawEnvelope(c, {cx + bodyR * 0.2f, cy + bodyR * 0.05f, cx + bodyR * 1.35f, cy + bodyR * 0.95f});
+  if (pose.holding == 2)
+    drawEnvelope(c, {cx + bodyR * 0.2f, cy + bodyR * 0.05f, cx + bodyR * 1.35f, cy + bodyR * 0.95f});
 }
 
 }  // namespace art

@@ -21,10 +21,10 @@ enum class Expression {
   Normal,
   BlinkHalf,
   BlinkClosed,
-  Worried,   // phase 0..4: eyes dart, a sweat drop runs down
-  Excited,   // phase 0..2: happy eyes, mouth opening wider
-  Dazed,     // time over: dizzy eyes
-  Glance,    // phase 1..2: eyes turn to one side
+  Worried,  // phase 0..4: eyes dart, a sweat drop runs down
+  Excited,  // phase 0..2: happy eyes, mouth opening wider
+  Dazed,    // time over: dizzy eyes
+  Glance,   // phase 1..2: eyes turn to one side
 };
 
 // A glossy filled shape: soft shadow, top-lit gradient, dark rim and a highlight.
@@ -68,10 +68,10 @@ void drawHeartPile(Canvas& c, Box b, int hearts);
 
 struct MascotPose {
   float armLeft = 0.3f, armRight = 0.3f;  // radians up from hanging down
-  int mouth = 0;                           // 0 smile, 1 open, 2 grin
-  int eyes = 0;                            // 0 open, 1 happy arcs, 2 wink
+  int mouth = 0;                          // 0 smile, 1 open, 2 grin
+  int eyes = 0;                           // 0 open, 1 happy arcs, 2 wink
   bool facingRight = false;
-  int holding = 0;                         // 0 nothing, 1 trophy, 2 envelope
+  int holding = 0;  // 0 nothing, 1 trophy, 2 envelope
   bool jumping = false;
   bool headOnly = false;
 };

@@ -34,12 +34,25 @@ Color hsv(float h, float s, float v, float a) {
   float x = c * (1 - std::fabs(std::fmod(h / 60.0f, 2.0f) - 1));
   float m = v - c;
   float r = 0, g = 0, b = 0;
-  if (h < 60) { r = c; g = x; }
-  else if (h < 120) { r = x; g = c; }
-  else if (h < 180) { g = c; b = x; }
-  else if (h < 240) { g = x; b = c; }
-  else if (h < 300) { r = x; b = c; }
-  else { r = c; b = x; }
+  if (h < 60) {
+    r = c;
+    g = x;
+  } else if (h < 120) {
+    r = x;
+    g = c;
+  } else if (h < 180) {
+    g = c;
+    b = x;
+  } else if (h < 240) {
+    g = x;
+    b = c;
+  } else if (h < 300) {
+    r = x;
+    b = c;
+  } else {
+    r = c;
+    b = x;
+  }
   return {r + m, g + m, b + m, a};
 }
 
@@ -109,7 +122,7 @@ Shape polygon(std::vector<Vec> v) {
               float t = ee > 0 ? clamp01((wx * ex + wy * ey) / ee) : 0.0f;
               float bx = wx - ex * t, by = wy - ey * t;
               d = std::min(d, bx * bx + by * by);
-              bool c1 = y >= v[i].y, c2 = y < v[j].y, c3 = ex * wy > ey * wx;
+              bool c1 = y >= v[i].y, c2 = y<v[j].y, c3 = ex * wy> ey * wx;
               if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
             }
             return s * std::sqrt(d);
@@ -260,7 +273,9 @@ Paint linear(Vec p0, Vec p1, Stops stops) {
   return [=](float x, float y) { return sampleStops(stops, ((x - p0.x) * dx + (y - p0.y) * dy) / dd); };
 }
 
-Paint vertical(float y0, Color top, float y1, Color bottom) { return linear({0, y0}, {0, y1}, {{0, top}, {1, bottom}}); }
+Paint vertical(float y0, Color top, float y1, Color bottom) {
+  return linear({0, y0}, {0, y1}, {{0, top}, {1, bottom}});
+}
 
 Paint radial(Vec c, float radius, Stops stops) {
   float r = std::max(radius, 0.01f);
@@ -329,7 +344,8 @@ void Canvas::fill(const Shape& s, Color c) { fill(s, solid(c)); }
 void Canvas::stroke(const Shape& s, float width, const Paint& p) {
   const auto& d = s.dist;
   float hw = width * 0.5f;
-  cover(expand(s.bounds, hw + 1.0f), p, [&d, hw](float x, float y) { return clamp01(0.5f - (std::fabs(d(x, y)) - hw)); });
+  cover(expand(s.bounds, hw + 1.0f), p,
+        [&d, hw](float x, float y) { return clamp01(0.5f - (std::fabs(d(x, y)) - hw)); });
 }
 
 void Canvas::stroke(const Shape& s, float width, Color c) { stroke(s, width, solid(c)); }
@@ -384,22 +400,26 @@ void Canvas::blur(int radius) {
     for (int y = 0; y < height_; ++y) {
       for (int c = 0; c < 4; ++c) {
         float sum = 0;
-        for (int i = -r; i <= r; ++i) sum += px_[(static_cast<size_t>(y) * width_ + std::clamp(i, 0, width_ - 1)) * 4 + c];
+        for (int i = -r; i <= r; ++i)
+          sum += px_[(static_cast<size_t>(y) * width_ + std::clamp(i, 0, width_ - 1)) * 4 + c];
         for (int x = 0; x < width_; ++x) {
           tmp[(static_cast<size_t>(y) * width_ + x) * 4 + c] = sum / (2 * r + 1);
           int out = std::clamp(x - r, 0, width_ - 1), in = std::clamp(x + r + 1, 0, width_ - 1);
-          sum += px_[(static_cast<size_t>(y) * width_ + in) * 4 + c] - px_[(static_cast<size_t>(y) * width_ + out) * 4 + c];
+          sum += px_[(static_cast<size_t>(y) * width_ + in) * 4 + c] -
+                 px_[(static_cast<size_t>(y) * width_ + out) * 4 + c];
         }
       }
     }
     for (int x = 0; x < width_; ++x) {
       for (int c = 0; c < 4; ++c) {
         float sum = 0;
-        for (int i = -r; i <= r; ++i) sum += tmp[(static_cast<size_t>(std::clamp(i, 0, height_ - 1)) * width_ + x) * 4 + c];
+        for (int i = -r; i <= r; ++i)
+          sum += tmp[(static_cast<size_t>(std::clamp(i, 0, height_ - 1)) * width_ + x) * 4 + c];
         for (int y = 0; y < height_; ++y) {
           px_[(static_cast<size_t>(y) * width_ + x) * 4 + c] = sum / (2 * r + 1);
           int out = std::clamp(y - r, 0, height_ - 1), in = std::clamp(y + r + 1, 0, height_ - 1);
-          sum += tmp[(static_cast<size_t>(in) * width_ + x) * 4 + c] - tmp[(static_cast<size_t>(out) * width_ + x) * 4 + c];
+          sum += tmp[(static_cast<size_t>(in) * width_ + x) * 4 + c] -
+                 tmp[(static_cast<size_t>(out) * width_ + x) * 4 + c];
         }
       }
     }

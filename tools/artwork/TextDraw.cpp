@@ -26,17 +26,33 @@ std::vector<std::vector<uint32_t>> decodeLines(const std::string& s) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     uint32_t cp = 0;
     int extra = 0;
-    if (c < 0x80) { cp = c; }
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-    else { ++i; continue; }  // stray continuation byte: skip it
+    if (c < 0x80) {
+      cp = c;
+    } else if ((c & 0xE0) == 0xC0) {
+      cp = c & 0x1F;
+      extra = 1;
+    } else if ((c & 0xF0) == 0xE0) {
+      cp = c & 0x0F;
+      extra = 2;
+    } else if ((c & 0xF8) == 0xF0) {
+      cp = c & 0x07;
+      extra = 3;
+    } else {
+      ++i;
+      continue;
+    }  // stray continuation byte: skip it
     bool ok = true;
     for (int k = 1; k <= extra; ++k) {
-      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) { ok = false; break; }
+      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
       cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     }
-    if (!ok) { ++i; continue; }
+    if (!ok) {
+      ++i;
+      continue;
+    }
     i += 1 + extra;
     if (cp == '\n') lines.emplace_back();
     else lines.back().push_back(cp);
@@ -49,7 +65,10 @@ std::vector<std::vector<uint32_t>> decodeLines(const std::string& s) {
 class Fonts {
  public:
   explicit Fonts(const FontPaths& paths) {
-    if (FT_Init_FreeType(&lib_) != 0) { lib_ = nullptr; return; }
+    if (FT_Init_FreeType(&lib_) != 0) {
+      lib_ = nullptr;
+      return;
+    }
     if (FT_New_Face(lib_, paths.latin.c_str(), 0, &latin_) != 0) {
       latin_ = nullptr;
       warnOnce("latin", paths.latin);
@@ -72,9 +91,15 @@ class Fonts {
   // The face for one character and whether it is drawn emboldened (the CJK face is not bold).
   FT_Face pick(uint32_t cp, bool preferCjk, bool* embolden) const {
     *embolden = false;
-    if (preferCjk && cjk_ && FT_Get_Char_Index(cjk_, cp) != 0) { *embolden = true; return cjk_; }
+    if (preferCjk && cjk_ && FT_Get_Char_Index(cjk_, cp) != 0) {
+      *embolden = true;
+      return cjk_;
+    }
     if (latin_ && FT_Get_Char_Index(latin_, cp) != 0) return latin_;
-    if (cjk_ && FT_Get_Char_Index(cjk_, cp) != 0) { *embolden = true; return cjk_; }
+    if (cjk_ && FT_Get_Char_Index(cjk_, cp) != 0) {
+      *embolden = true;
+      return cjk_;
+    }
     return latin_ ? latin_ : cjk_;
   }
 
@@ -269,7 +294,11 @@ void drawText(Canvas& canvas, const std::string& utf8, Box box, const TextStyle&
     for (int dy = -ir; dy <= ir; ++dy) {
       for (int dx = -ir; dx <= ir; ++dx) {
         float wgt = clamp01(R + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)));
-        if (wgt > 0) { kdx.push_back(dx); kdy.push_back(dy); kw.push_back(wgt); }
+        if (wgt > 0) {
+          kdx.push_back(dx);
+          kdy.push_back(dy);
+          kw.push_back(wgt);
+        }
       }
     }
     for (int y = 0; y < mh; ++y) {

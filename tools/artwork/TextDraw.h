@@ -19,7 +19,7 @@ struct FontPaths {
 };
 
 struct TextStyle {
-  float sizePx = 24;        // largest size; text shrinks until it fits the box
+  float sizePx = 24;  // largest size; text shrinks until it fits the box
   Color fill = {1, 1, 1, 1};
   Color fillBottom = {0, 0, 0, 0};  // when opaque, the fill is a top-to-bottom gradient
   Color outline = {0, 0, 0, 0};

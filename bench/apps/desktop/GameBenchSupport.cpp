@@ -170,12 +170,12 @@ void MeasuredTarget::step(int frames) {
   }
 }
 
-#define BZ_MEASURED(expr)                           \
-  const long a0 = allocations(), m0 = mallocs();    \
-  const double t0 = threadCpuMs();                  \
-  expr;                                             \
-  pendingCpuMs += threadCpuMs() - t0;               \
-  pendingAllocations += allocations() - a0;         \
+#define BZ_MEASURED(expr)                        \
+  const long a0 = allocations(), m0 = mallocs(); \
+  const double t0 = threadCpuMs();               \
+  expr;                                          \
+  pendingCpuMs += threadCpuMs() - t0;            \
+  pendingAllocations += allocations() - a0;      \
   pendingMallocs += mallocs() - m0
 
 bool MeasuredTarget::touchDown(bz::Vec2 p) {
@@ -209,8 +209,7 @@ void reportFrames(benchmark::State& state, const std::string& prefix, const std:
   state.counters[prefix + "allocs_max"] = a.max;
   double mallocSum = 0;
   for (double v : mallocsAll) mallocSum += v;
-  state.counters[prefix + "mallocs_mean"] =
-      mallocsAll.empty() ? 0 : mallocSum / static_cast<double>(mallocsAll.size());
+  state.counters[prefix + "mallocs_mean"] = mallocsAll.empty() ? 0 : mallocSum / static_cast<double>(mallocsAll.size());
   state.counters[prefix + "quads_max"] = q.max;
   if (gl) {
     state.counters[prefix + "draws_med"] = d.median;

@@ -101,7 +101,6 @@ class MeasuredTarget : public ScriptTarget {
 };
 
 // Puts median / p99 / max of `samples` into the benchmark's counters under `prefix`.
-void reportFrames(benchmark::State& state, const std::string& prefix, const std::vector<FrameSample>& samples,
-                  bool gl);
+void reportFrames(benchmark::State& state, const std::string& prefix, const std::vector<FrameSample>& samples, bool gl);
 
 }  // namespace bench

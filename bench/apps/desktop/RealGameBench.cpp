@@ -83,7 +83,7 @@ void BM_IdlePlayFrame(benchmark::State& state) {
   GameWorld world(gl);
   GameScene* g = gameInPlay(world, state);
   if (!g) return;
-  world.steps(120);    // past the first blinks and any start-up upload
+  world.steps(120);  // past the first blinks and any start-up upload
   std::vector<FrameSample> frames;
   for (auto _ : state) frames.push_back(world.step());
   reportFrames(state, "", frames, gl);

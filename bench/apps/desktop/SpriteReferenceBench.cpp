@@ -130,8 +130,12 @@ void BM_HandWrittenSprites(benchmark::State& state) {
   std::vector<GLushort> idx(kSprites * 6);
   for (int q = 0; q < kSprites; ++q) {
     const GLushort b = static_cast<GLushort>(q * 4);
-    const GLushort quad[6] = {b, static_cast<GLushort>(b + 1), static_cast<GLushort>(b + 2),
-                              static_cast<GLushort>(b + 2), static_cast<GLushort>(b + 3), b};
+    const GLushort quad[6] = {b,
+                              static_cast<GLushort>(b + 1),
+                              static_cast<GLushort>(b + 2),
+                              static_cast<GLushort>(b + 2),
+                              static_cast<GLushort>(b + 3),
+                              b};
     for (int k = 0; k < 6; ++k) idx[static_cast<size_t>(q * 6 + k)] = quad[k];
   }
   GLuint buffers[2];

@@ -35,7 +35,8 @@ long framesOfGame(const std::string& out) {
 
 void BM_HeadlessBotGameProcess(benchmark::State& state) {
   const char* other = std::getenv("BZ_HEADLESS_BIN");
-  const std::string command = std::string(other && other[0] ? other : BRIMZO_HEADLESS_BIN) + " --bot --seed 2 2>/dev/null";
+  const std::string command =
+      std::string(other && other[0] ? other : BRIMZO_HEADLESS_BIN) + " --bot --seed 2 2>/dev/null";
   std::vector<double> wallMs, cpuMs, rates;
   for (auto _ : state) {
     const double cpu0 = childCpuMs();

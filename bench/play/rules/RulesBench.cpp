@@ -150,8 +150,7 @@ void BM_SteadyTurnAllocations(benchmark::State& state) {
     }
     ++turns;
   }
-  state.counters["allocs_per_turn"] =
-      turns > 0 ? static_cast<double>(allocations) / static_cast<double>(turns) : 0.0;
+  state.counters["allocs_per_turn"] = turns > 0 ? static_cast<double>(allocations) / static_cast<double>(turns) : 0.0;
   state.SetItemsProcessed(turns);
 }
 BENCHMARK(BM_SteadyTurnAllocations)->Unit(benchmark::kMicrosecond);

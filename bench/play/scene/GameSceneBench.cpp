@@ -88,8 +88,7 @@ void BM_WholeGameByBot(benchmark::State& state) {
     for (int i = 0; i < 10000 && !g->isLevelCalcDone; ++i) {
       const int s = g->gameState;
       const bool canPlay = s == GAME_STATE_PLAY || (s == GAME_STATE_LAST_DASH && !g->isLastDashOver());
-      if (canPlay && g->rules().blockIsAllStop() && !g->rules().isRefillPending() &&
-          g->scheduler().pending() == 0) {
+      if (canPlay && g->rules().blockIsAllStop() && !g->rules().isRefillPending() && g->scheduler().pending() == 0) {
         const int n = bot.findLongestRun(cells);
         if (n >= 2) {
           const bz::Vec2 o = g->boardNode()->getPosition();

@@ -142,7 +142,8 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
 }
 
 std::string desktopUsage(const std::string& program) {
-  return "Usage: " + program + " [options]\n"
+  return "Usage: " + program +
+         " [options]\n"
          "\n"
          "Brimzo in a window: the mouse is the finger, Escape or Backspace the back key, minimising the\n"
          "window sends the game to the background. It starts online on the title, against the\n"

@@ -38,8 +38,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowConfig& config) {
   if (config.resizable) SDL_SetWindowMinimumSize(w->window_, 160, 240);
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (!w->context_) {
-    log("DesktopWindow: no GL ES 2 context: %s (Mesa: libgl1-mesa-dri and libegl-mesa0 are needed)",
-        SDL_GetError());
+    log("DesktopWindow: no GL ES 2 context: %s (Mesa: libgl1-mesa-dri and libegl-mesa0 are needed)", SDL_GetError());
     return nullptr;
   }
   if (SDL_GL_MakeCurrent(w->window_, w->context_) != 0) {

@@ -64,8 +64,8 @@ class SdlMixerAudio : public AudioBackend {
 
   std::map<std::string, _Mix_Music*> music_;  // by full path; nullptr for a file that would not decode
   std::map<std::string, Mix_Chunk*> chunks_;
-  std::vector<unsigned> channelEffect_;       // the effect id last started on each channel
-  std::set<std::string> reported_;            // names already logged as missing or broken
+  std::vector<unsigned> channelEffect_;  // the effect id last started on each channel
+  std::set<std::string> reported_;       // names already logged as missing or broken
   std::string musicPath_;
   int effectsVolume_ = 128;
 };

@@ -53,16 +53,26 @@ enum Attribute : GLuint { kPosition = 0, kTexCoord = 1, kColor = 2 };
 
 GLenum glFactor(BlendFactor f) {
   switch (f) {
-    case BlendFactor::Zero: return GL_ZERO;
-    case BlendFactor::One: return GL_ONE;
-    case BlendFactor::SrcColor: return GL_SRC_COLOR;
-    case BlendFactor::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-    case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
-    case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-    case BlendFactor::DstColor: return GL_DST_COLOR;
-    case BlendFactor::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
-    case BlendFactor::DstAlpha: return GL_DST_ALPHA;
-    case BlendFactor::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case BlendFactor::Zero:
+      return GL_ZERO;
+    case BlendFactor::One:
+      return GL_ONE;
+    case BlendFactor::SrcColor:
+      return GL_SRC_COLOR;
+    case BlendFactor::OneMinusSrcColor:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::SrcAlpha:
+      return GL_SRC_ALPHA;
+    case BlendFactor::OneMinusSrcAlpha:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::DstColor:
+      return GL_DST_COLOR;
+    case BlendFactor::OneMinusDstColor:
+      return GL_ONE_MINUS_DST_COLOR;
+    case BlendFactor::DstAlpha:
+      return GL_DST_ALPHA;
+    case BlendFactor::OneMinusDstAlpha:
+      return GL_ONE_MINUS_DST_ALPHA;
   }
   return GL_ONE;
 }
@@ -151,8 +161,12 @@ void GlRenderer::makeBuffers() {
   std::vector<GLushort> indices(kMaxBatchQuads * 6);
   for (size_t q = 0; q < kMaxBatchQuads; ++q) {
     GLushort base = static_cast<GLushort>(q * 4);
-    const GLushort quad[6] = {base, static_cast<GLushort>(base + 1), static_cast<GLushort>(base + 2),
-                              static_cast<GLushort>(base + 2), static_cast<GLushort>(base + 3), base};
+    const GLushort quad[6] = {base,
+                              static_cast<GLushort>(base + 1),
+                              static_cast<GLushort>(base + 2),
+                              static_cast<GLushort>(base + 2),
+                              static_cast<GLushort>(base + 3),
+                              base};
     std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
   }
   glGenBuffers(1, &indexBuffer_);
@@ -249,9 +263,9 @@ unsigned GlRenderer::textureFor(const Quad& quad, bool& usable) {
   up.version = tex->getVersion();
   int w = tex->getPixelsWide(), h = tex->getPixelsHigh();
   const auto& pixels = tex->getPixels();
-  if (w <= 0 || h <= 0 || w > maxTextureSize_ || h > maxTextureSize_ || pixels.size() != static_cast<size_t>(w) * h * 4) {
-    log("GlRenderer: texture %u (%dx%d, %zu bytes) cannot be uploaded; drawn flat", tex->getId(), w, h,
-        pixels.size());
+  if (w <= 0 || h <= 0 || w > maxTextureSize_ || h > maxTextureSize_ ||
+      pixels.size() != static_cast<size_t>(w) * h * 4) {
+    log("GlRenderer: texture %u (%dx%d, %zu bytes) cannot be uploaded; drawn flat", tex->getId(), w, h, pixels.size());
     if (up.name) glDeleteTextures(1, &up.name);
     up.name = 0;
     usable = false;
@@ -369,7 +383,8 @@ void GlRenderer::applyState(const BatchState& s) {
   if (!known || c.texture != s.texture) glBindTexture(GL_TEXTURE_2D, s.texture);
   if (!known || c.premultiply != s.premultiplyTexel) glUniform1f(uPremultiply_, s.premultiplyTexel ? 1.f : 0.f);
   if (!known || c.blend != s.blend) {
-    if (s.blend) glEnable(GL_BLEND); else glDisable(GL_BLEND);
+    if (s.blend) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
   }
   if (s.blend && (c.src != s.src || c.dst != s.dst)) {
     glBlendFunc(s.src, s.dst);
@@ -377,7 +392,8 @@ void GlRenderer::applyState(const BatchState& s) {
     c.dst = s.dst;
   }
   if (!known || c.scissor != s.scissor) {
-    if (s.scissor) glEnable(GL_SCISSOR_TEST); else glDisable(GL_SCISSOR_TEST);
+    if (s.scissor) glEnable(GL_SCISSOR_TEST);
+    else glDisable(GL_SCISSOR_TEST);
   }
   if (s.scissor && c.box != s.box) {
     glScissor(s.box.x, s.box.y, s.box.width, s.box.height);

@@ -110,8 +110,8 @@ class GlRenderer : public Renderer {
   GlRenderer() = default;
   // Sets up everything the renderer needs in the current context; false (and a log line) when it cannot.
   bool init();
-  bool buildProgram();  // compiles and links the shader, looks up its uniforms
-  void makeBuffers();   // the shared index pattern and the batch's vertex buffer
+  bool buildProgram();      // compiles and links the shader, looks up its uniforms
+  void makeBuffers();       // the shared index pattern and the batch's vertex buffer
   void makeWhiteTexture();  // the texel placeholders and colour quads draw through
   void flush();
   void applyState(const BatchState& state);

@@ -19,9 +19,7 @@ struct ViewportFit {
 struct PixelBox {
   int x = 0, y = 0, width = 0, height = 0;
   bool empty() const { return width <= 0 || height <= 0; }
-  bool operator==(const PixelBox& o) const {
-    return x == o.x && y == o.y && width == o.width && height == o.height;
-  }
+  bool operator==(const PixelBox& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
   bool operator!=(const PixelBox& o) const { return !(*this == o); }
 };
 

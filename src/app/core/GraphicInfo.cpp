@@ -11,7 +11,10 @@
 #include "engine/scene/Scene.h"
 #include "src/state/SceneKinds.h"
 
-AppGraphicInfo appGraphicInfo = {1.01f, false, 1.f / 1.01f, {DESIGN_WIDTH, DESIGN_HEIGHT},
+AppGraphicInfo appGraphicInfo = {1.01f,
+                                 false,
+                                 1.f / 1.01f,
+                                 {DESIGN_WIDTH, DESIGN_HEIGHT},
                                  {DESIGN_WIDTH, DESIGN_HEIGHT}};
 
 namespace {

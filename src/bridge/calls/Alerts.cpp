@@ -12,7 +12,9 @@ constexpr int kAlertReview = 2;
 
 void callAlert(int kind) {
   if (kind == kAlertFreeCoins) {
-    ANDROID_ReviewStringSet(getText(TEXT_FREE_COINS_BUTTON), textFormat(getText(TEXT_COINS_RECEIVED), {static_cast<long long>(appInfo.free_coin_reward)}));
+    ANDROID_ReviewStringSet(
+        getText(TEXT_FREE_COINS_BUTTON),
+        textFormat(getText(TEXT_COINS_RECEIVED), {static_cast<long long>(appInfo.free_coin_reward)}));
     ANDROID_CallAlert();
   } else if (kind == kAlertReview) {
     ANDROID_ReviewStringSet(getText(TEXT_REVIEW_TITLE), getText(TEXT_REVIEW_BODY));

@@ -61,13 +61,15 @@ void FB_LikeCheck() {
 
 void FB_PostScore(int32_t score) {
   if (appInfo.guest) return;
-  const std::string message = textFormat(getText(TEXT_POST_SCORE), {playerName(), std::string(commaprint(asCount(score)))});
+  const std::string message =
+      textFormat(getText(TEXT_POST_SCORE), {playerName(), std::string(commaprint(asCount(score)))});
   ANDROID_SendPublishFeed(kFeedScore, message, "");
 }
 
 void FB_PostFinalRank(int32_t rank) {
   if (appInfo.guest) return;
-  ANDROID_SendPublishFeed(kFeedFinalRank, textFormat(getText(TEXT_POST_FINAL_RANK), {playerName(), static_cast<long long>(rank)}), "");
+  ANDROID_SendPublishFeed(kFeedFinalRank,
+                          textFormat(getText(TEXT_POST_FINAL_RANK), {playerName(), static_cast<long long>(rank)}), "");
 }
 
 void FB_PostLevelUp(int32_t level) {
@@ -86,8 +88,7 @@ void FB_PostRankup(int32_t points, const char* friendId) {
   const std::string margin = commaprint(asCount(points));
   const int language = getLanguage();
   // The Korean, Japanese and Chinese sentences name the margin before the friend.
-  const bool marginFirst =
-      language == LANGUAGE_KOREAN || language == LANGUAGE_JAPANESE || language == LANGUAGE_CHINESE;
+  const bool marginFirst = language == LANGUAGE_KOREAN || language == LANGUAGE_JAPANESE || language == LANGUAGE_CHINESE;
   std::string message = marginFirst ? textFormat(getText(TEXT_POST_OVERTAKEN), {playerName(), margin, friendName})
                                     : textFormat(getText(TEXT_POST_OVERTAKEN), {playerName(), friendName, margin});
   message += '\n';
@@ -177,8 +178,6 @@ void fbPleseLogin(int kind, bz::Node* layer) {
   if (bz::Node* popup = factory(kind + 1)) layer->addChild(popup, kInviteZOrder);
 }
 
-void setInvitePopupFactory(std::function<bz::Node*(int inviteKind)> factory) {
-  inviteFactory() = std::move(factory);
-}
+void setInvitePopupFactory(std::function<bz::Node*(int inviteKind)> factory) { inviteFactory() = std::move(factory); }
 
 bool isNetworkConntect() { return ANDROID_GetNetworkState() != 0; }

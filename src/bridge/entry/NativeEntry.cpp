@@ -286,8 +286,7 @@ void nativeMessageReset() {
 
 void nativeMessageSet(std::string_view senderId, std::string_view senderName, int seq, int coin, int life) {
   if (!messageList) return;
-  messageList->addObject(
-      MessageObject::create(seq, cText(senderName).c_str(), cText(senderId).c_str(), coin, life, 0));
+  messageList->addObject(MessageObject::create(seq, cText(senderName).c_str(), cText(senderId).c_str(), coin, life, 0));
 }
 
 // ---------------------------------------------------------------- store, rewards, requests

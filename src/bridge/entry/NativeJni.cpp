@@ -90,8 +90,12 @@ BZ_JNI(nativeSetFacebookInfo)(JNIEnv* env, jobject, jstring id, jstring name) {
 BZ_JNI(nativeSetFacebookCandidate)(JNIEnv* env, jobject, jstring id, jstring name) {
   dispatch([id = text(env, id), name = text(env, name)] { nativeSetFacebookCandidate(id, name); });
 }
-BZ_JNI(nativeSetFacebookError)(JNIEnv*, jobject) { dispatch([] { nativeSetFacebookError(); }); }
-BZ_JNI(nativeReplaceTitle)(JNIEnv*, jobject) { dispatch([] { nativeReplaceTitle(); }); }
+BZ_JNI(nativeSetFacebookError)(JNIEnv*, jobject) {
+  dispatch([] { nativeSetFacebookError(); });
+}
+BZ_JNI(nativeReplaceTitle)(JNIEnv*, jobject) {
+  dispatch([] { nativeReplaceTitle(); });
+}
 BZ_JNI(nativeSetGuestId)(JNIEnv* env, jobject, jstring id) {
   dispatch([id = text(env, id)] { nativeSetGuestId(id); });
 }
@@ -104,8 +108,12 @@ BZ_JNI(nativeSetToken)(JNIEnv* env, jobject, jstring token) {
 BZ_JNI(nativeFacebookLikeChek)(JNIEnv*, jobject, jint liked) {
   dispatch([liked] { nativeFacebookLikeChek(liked); });
 }
-BZ_JNI(nativeFacebookRequestFree)(JNIEnv*, jobject) { dispatch([] { nativeFacebookRequestFree(); }); }
-BZ_JNI(nativeFacebookPostOk)(JNIEnv*, jobject) { dispatch([] { nativeFacebookPostOk(); }); }
+BZ_JNI(nativeFacebookRequestFree)(JNIEnv*, jobject) {
+  dispatch([] { nativeFacebookRequestFree(); });
+}
+BZ_JNI(nativeFacebookPostOk)(JNIEnv*, jobject) {
+  dispatch([] { nativeFacebookPostOk(); });
+}
 BZ_JNI(nativeOnCreate)(JNIEnv*, jobject, jint loggedIn) {
   dispatch([loggedIn] { nativeOnCreate(loggedIn); });
 }
@@ -116,33 +124,40 @@ BZ_JNI(nativeSetRankInfo)(JNIEnv* env, jobject, jstring id, jstring name, jstrin
     nativeSetRankInfo(id, name, picture);
   });
 }
-BZ_JNI(nativeRankReset)(JNIEnv*, jobject) { dispatch([] { nativeRankReset(); }); }
-BZ_JNI(nativeRankSet)(JNIEnv* env, jobject, jstring id, jint, jint, jint, jint width, jint height,
-                      jbyteArray pixels, jint, jstring name) {
+BZ_JNI(nativeRankReset)(JNIEnv*, jobject) {
+  dispatch([] { nativeRankReset(); });
+}
+BZ_JNI(nativeRankSet)
+(JNIEnv* env, jobject, jstring id, jint, jint, jint, jint width, jint height, jbyteArray pixels, jint, jstring name) {
   dispatch([id = text(env, id), width, height, px = bytes(env, pixels, RankingImageObject::kMaxPixelBytes),
             name = text(env, name)] { nativeRankSet(id, width, height, px.data(), px.size(), name); });
 }
-BZ_JNI(nativeLastRankReset)(JNIEnv*, jobject) { dispatch([] { nativeLastRankReset(); }); }
+BZ_JNI(nativeLastRankReset)(JNIEnv*, jobject) {
+  dispatch([] { nativeLastRankReset(); });
+}
 BZ_JNI(nativeLastRankSet)(JNIEnv* env, jobject, jstring id, jint lv, jint score, jint remain) {
   dispatch([id = text(env, id), lv, score, remain] { nativeLastRankSet(id, lv, score, remain); });
 }
-BZ_JNI(nativeLastMyRankSet)(JNIEnv*, jobject) { dispatch([] { nativeLastMyRankSet(); }); }
+BZ_JNI(nativeLastMyRankSet)(JNIEnv*, jobject) {
+  dispatch([] { nativeLastMyRankSet(); });
+}
 
 // ---- player figures
-BZ_JNI(nativeAppUserInfoSet)(JNIEnv*, jobject, jint lv, jint expPercent, jint bonus, jint coin, jint life,
-                             jint hiScore) {
+BZ_JNI(nativeAppUserInfoSet)
+(JNIEnv*, jobject, jint lv, jint expPercent, jint bonus, jint coin, jint life, jint hiScore) {
   dispatch([=] { nativeAppUserInfoSet(lv, expPercent, bonus, coin, life, hiScore); });
 }
-BZ_JNI(nativeBeforeUserInfoSet)(JNIEnv*, jobject, jint lv, jint expPercent, jint bonus, jint coin, jint life,
-                                jint hiScore, jint rank) {
+BZ_JNI(nativeBeforeUserInfoSet)
+(JNIEnv*, jobject, jint lv, jint expPercent, jint bonus, jint coin, jint life, jint hiScore, jint rank) {
   dispatch([=] { nativeBeforeUserInfoSet(lv, expPercent, bonus, coin, life, hiScore, rank); });
 }
-BZ_JNI(nativeAfterUserInfoSet)(JNIEnv*, jobject, jint lv, jint bonus, jint bfExp, jint exp, jint gameReward,
-                               jint lvReward, jint rank) {
+BZ_JNI(nativeAfterUserInfoSet)
+(JNIEnv*, jobject, jint lv, jint bonus, jint bfExp, jint exp, jint gameReward, jint lvReward, jint rank) {
   dispatch([=] { nativeAfterUserInfoSet(lv, bonus, bfExp, exp, gameReward, lvReward, rank); });
 }
-BZ_JNI(nativeSetRecord)(JNIEnv*, jobject, jint hiDash, jint highScore, jint avgScore, jint totalPlayCnt, jint i1,
-                        jint i2, jint i3, jint i4, jint i5, jint i6) {
+BZ_JNI(nativeSetRecord)
+(JNIEnv*, jobject, jint hiDash, jint highScore, jint avgScore, jint totalPlayCnt, jint i1, jint i2, jint i3, jint i4,
+ jint i5, jint i6) {
   dispatch([=] {
     const int items[6] = {i1, i2, i3, i4, i5, i6};
     nativeSetRecord(hiDash, highScore, avgScore, totalPlayCnt, items);
@@ -151,20 +166,25 @@ BZ_JNI(nativeSetRecord)(JNIEnv*, jobject, jint hiDash, jint highScore, jint avgS
 BZ_JNI(nativeTimeInfoSet)(JNIEnv*, jobject, jint life, jint rank, jint due) {
   dispatch([=] { nativeTimeInfoSet(life, rank, due); });
 }
-BZ_JNI(nativeDayRewardSet)(JNIEnv*, jobject, jint coin, jint day, jint b1, jint b2, jint b3, jint b4, jint b5,
-                           jint b6, jint b7) {
+BZ_JNI(nativeDayRewardSet)
+(JNIEnv*, jobject, jint coin, jint day, jint b1, jint b2, jint b3, jint b4, jint b5, jint b6, jint b7) {
   dispatch([=] {
     const int bonus[7] = {b1, b2, b3, b4, b5, b6, b7};
     nativeDayRewardSet(coin, day, bonus);
   });
 }
-BZ_JNI(nativeMessageCntSet)(JNIEnv*, jobject, jint count) { dispatch([count] { nativeMessageCntSet(count); }); }
-BZ_JNI(nativeInappSet)(JNIEnv*, jobject, jint yn) { dispatch([yn] { nativeInappSet(yn); }); }
+BZ_JNI(nativeMessageCntSet)(JNIEnv*, jobject, jint count) {
+  dispatch([count] { nativeMessageCntSet(count); });
+}
+BZ_JNI(nativeInappSet)(JNIEnv*, jobject, jint yn) {
+  dispatch([yn] { nativeInappSet(yn); });
+}
 
 // ---- mailbox
-BZ_JNI(nativeMessageReset)(JNIEnv*, jobject) { dispatch([] { nativeMessageReset(); }); }
-BZ_JNI(nativeMessageSet)(JNIEnv* env, jobject, jstring senderId, jstring senderName, jint seq, jint coin,
-                         jint life) {
+BZ_JNI(nativeMessageReset)(JNIEnv*, jobject) {
+  dispatch([] { nativeMessageReset(); });
+}
+BZ_JNI(nativeMessageSet)(JNIEnv* env, jobject, jstring senderId, jstring senderName, jint seq, jint coin, jint life) {
   dispatch([id = text(env, senderId), name = text(env, senderName), seq, coin, life] {
     nativeMessageSet(id, name, seq, coin, life);
   });
@@ -180,19 +200,33 @@ BZ_JNI(nativeSetProductId)(JNIEnv* env, jobject, jstring productId) {
 BZ_JNI(nativePacketSetTapJoy)(JNIEnv*, jobject, jint func, jint coin) {
   dispatch([func, coin] { nativePacketSetTapJoy(func, coin); });
 }
-BZ_JNI(nativePacketRequest)(JNIEnv*, jobject, jint kind) { dispatch([kind] { nativePacketRequest(kind); }); }
+BZ_JNI(nativePacketRequest)(JNIEnv*, jobject, jint kind) {
+  dispatch([kind] { nativePacketRequest(kind); });
+}
 
 // ---- lifecycle, keys, overlay
 // The GL surface's renderer calls this from the GL thread, which is the frame loop's: the first
 // call starts the application there (before it there is no frame loop to post to), later ones
 // rebuild the renderer's device objects in the new context at once, before its next frame.
 BZ_JNI_RENDERER(nativeInit)(JNIEnv*, jobject, jint width, jint height) { nativeInit(width, height); }
-BZ_JNI(nativeOnPause)(JNIEnv*, jobject) { dispatch([] { nativeOnPause(); }); }
-BZ_JNI(nativeOnResume)(JNIEnv*, jobject) { dispatch([] { nativeOnResume(); }); }
-BZ_JNI(nativeSetNotResume)(JNIEnv*, jobject, jint value) { dispatch([value] { nativeSetNotResume(value); }); }
-BZ_JNI(nativeKeyDownPower)(JNIEnv*, jobject) { dispatch([] { nativeKeyDownPower(); }); }
-BZ_JNI(nativeLoadingAdd)(JNIEnv*, jobject) { dispatch([] { nativeLoadingAdd(); }); }
-BZ_JNI(nativeLoadingRemove)(JNIEnv*, jobject) { dispatch([] { nativeLoadingRemove(); }); }
+BZ_JNI(nativeOnPause)(JNIEnv*, jobject) {
+  dispatch([] { nativeOnPause(); });
+}
+BZ_JNI(nativeOnResume)(JNIEnv*, jobject) {
+  dispatch([] { nativeOnResume(); });
+}
+BZ_JNI(nativeSetNotResume)(JNIEnv*, jobject, jint value) {
+  dispatch([value] { nativeSetNotResume(value); });
+}
+BZ_JNI(nativeKeyDownPower)(JNIEnv*, jobject) {
+  dispatch([] { nativeKeyDownPower(); });
+}
+BZ_JNI(nativeLoadingAdd)(JNIEnv*, jobject) {
+  dispatch([] { nativeLoadingAdd(); });
+}
+BZ_JNI(nativeLoadingRemove)(JNIEnv*, jobject) {
+  dispatch([] { nativeLoadingRemove(); });
+}
 BZ_JNI(nativeGetBitmap)(JNIEnv* env, jobject, jint width, jint height, jbyteArray pixels) {
   dispatch([width, height, px = bytes(env, pixels, kMaxBitmapBytes)] {
     nativeGetBitmap(width, height, px.data(), px.size());

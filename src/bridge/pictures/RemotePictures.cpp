@@ -216,8 +216,8 @@ uint32_t swapAlpha(uint32_t word) { return (word << 8) | (word >> 24); }
 
 // ---------------------------------------------------------------- pixels from the Java side
 
-RankingImageObject* RankingImageObject::create(const char* id, const uint8_t* pixels, size_t available,
-                                               int32_t width, int32_t height, const char* name) {
+RankingImageObject* RankingImageObject::create(const char* id, const uint8_t* pixels, size_t available, int32_t width,
+                                               int32_t height, const char* name) {
   auto* obj = new RankingImageObject();
   boundedTextCopy(obj->id, id);
   boundedTextCopy(obj->name, name);

@@ -55,7 +55,7 @@ class AsyncSprite : public bz::Node {
   bz::Sprite* sprite = nullptr;  // the child shown now
   std::string path;              // cache file of the picture ("" when it is not cached)
   bool save = false;
-  int requestsSent = 0;          // at most one per sprite
+  int requestsSent = 0;  // at most one per sprite
 
  protected:
   AsyncSprite() = default;

@@ -74,17 +74,16 @@ void BackBlockObject::setBlockVisible(bool visible) {
   const float full = fullScale;
   if (visible) {
     if (getScaleX() != 0) return;
-    auto* flip = bz::Sequence::create(bz::ScaleTo::create(kFlipOnSeconds, full, full),
-                                      bz::CallFunc::create([this, full]() {
-                                        setScaleX(full);
-                                        stopAllActions();
-                                      }));
+    auto* flip =
+        bz::Sequence::create(bz::ScaleTo::create(kFlipOnSeconds, full, full), bz::CallFunc::create([this, full]() {
+                               setScaleX(full);
+                               stopAllActions();
+                             }));
     flip->setTag(kFlipTag);
     runAction(flip);
   } else {
     if (getScaleX() != full) return;
-    auto* flip = bz::Sequence::create(bz::ScaleTo::create(kFlipOffSeconds, 0, full),
-                                      bz::CallFunc::create([this]() {
+    auto* flip = bz::Sequence::create(bz::ScaleTo::create(kFlipOffSeconds, 0, full), bz::CallFunc::create([this]() {
                                         setScaleX(0);
                                         stopAllActions();
                                       }));
@@ -205,8 +204,8 @@ void BackBoard::gameTimeStop() {
   // The one place that decides the bonus-time message; the banner gives way only to a message
   // that is really on screen.
   bool tutorialShown = false;
-  if (persistedInt("playcnt") > 3 && persistedInt("timestoptutorial") == 0 &&
-      !host_.backBoardInTutorialState() && host_.bonusTimeTutorial()) {
+  if (persistedInt("playcnt") > 3 && persistedInt("timestoptutorial") == 0 && !host_.backBoardInTutorialState() &&
+      host_.bonusTimeTutorial()) {
     persistedSetInt("timestoptutorial", 1);
     persistedFlush();
     tutorialShown = true;

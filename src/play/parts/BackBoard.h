@@ -38,8 +38,8 @@ class BackBlockObject : public bz::Sprite {
 
   int previewVariant = 0;  // 0 back cell, 1 bomb-preview cell
   int cellIndex = 0;
-  bool isActive = false;   // back cell: coloured
-  float fullScale = 1;     // back cell: the scale that fills a cell
+  bool isActive = false;  // back cell: coloured
+  float fullScale = 1;    // back cell: the scale that fills a cell
 
   // Back cell: flips on (only from horizontal scale exactly 0) or off (only from fullScale); a flip
   // asked for while the opposite one runs is ignored. Preview cell: shows or hides both glows.
@@ -75,19 +75,19 @@ class BackBoardHost {
 };
 
 struct BackBoardSetup {
-  bz::Vec2 boardOrigin;        // the board's bottom-left corner on the scene layer
-  bz::Vec2 overlayOrigin;      // the same corner in the board node's space (0, 0 when the board
-                               // node sits at the board's origin)
-  float screenWidth = 320;     // design screen width (the banner's run)
-  bool autoBomb = false;       // the auto-bomb item: previews show the run's would-be bomb
-  bool crossBomb = false;      // the cross-bomb item
+  bz::Vec2 boardOrigin;     // the board's bottom-left corner on the scene layer
+  bz::Vec2 overlayOrigin;   // the same corner in the board node's space (0, 0 when the board
+                            // node sits at the board's origin)
+  float screenWidth = 320;  // design screen width (the banner's run)
+  bool autoBomb = false;    // the auto-bomb item: previews show the run's would-be bomb
+  bool crossBomb = false;   // the cross-bomb item
 };
 
 class BackBoard {
  public:
   static constexpr int kBackLayerZ = -4;
   static constexpr int kPreviewLayerZ = -3;
-  static constexpr int kOverlayZ = 2;       // on the board node
+  static constexpr int kOverlayZ = 2;  // on the board node
   static constexpr float kBonusSeconds = 5;
   static constexpr uint8_t kOverlayOpacity = 128;
   static constexpr float kBannerY = 424;
@@ -126,8 +126,8 @@ class BackBoard {
   // Ends bonus time: the time bar goes back (hurry under 10 s outside tutorials), the overlay hides,
   // every cell goes off.
   void timeStopEnd();
-  bool isTimeStop = false;      // bonus time runs (the clock stands still)
-  float timeStopElapsed = 0;    // seconds of bonus time so far (play frames only)
+  bool isTimeStop = false;    // bonus time runs (the clock stands still)
+  float timeStopElapsed = 0;  // seconds of bonus time so far (play frames only)
 
   // ---- bomb preview ----
   // Redraws the preview for `run` on `blocks` (after every change of the run and every release).
@@ -149,9 +149,9 @@ class BackBoard {
 
   BackBoardHost& host_;
   BackBoardSetup setup_;
-  bool backOff_ = false;   // "backonoff" was 1
+  bool backOff_ = false;  // "backonoff" was 1
   bool lastDash_ = false;
-  Hud* hud_ = nullptr;     // not retained: the scene owns it and outlives this board
+  Hud* hud_ = nullptr;  // not retained: the scene owns it and outlives this board
   bz::RefPtr<bz::Node> backLayer_;
   bz::RefPtr<bz::Node> previewLayer_;
   bz::RefPtr<bz::Sprite> overlay_;

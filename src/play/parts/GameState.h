@@ -10,7 +10,7 @@ enum Game_State : int {
   GAME_STATE_TIME_OVER = 4,  // 1.5 s of last-dash announcement
   GAME_STATE_LAST_DASH = 5,  // the final runs and the end-of-game bomb sequence
   GAME_STATE_UNUSED = 6,
-  GAME_STATE_TUTORIAL = 7,   // a tutorial message is on screen
+  GAME_STATE_TUTORIAL = 7,  // a tutorial message is on screen
 };
 
 // Item types in play (catalogue number 1 becomes the pattern item, type 10).

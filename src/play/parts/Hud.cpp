@@ -65,8 +65,8 @@ void Hud::build(const HudSetup& setup) {
   multipleLevel_ = setup.multipleLevel;
 
   // Pause button, its top-left corner 2 points in from the screen's top-left corner.
-  pauseButton_ = bz::MenuItemSprite::create(uiSpriteGet(kUiPauseButton), nullptr,
-                                            bz::MenuItem::bind(this, &Hud::pausePressed));
+  pauseButton_ =
+      bz::MenuItemSprite::create(uiSpriteGet(kUiPauseButton), nullptr, bz::MenuItem::bind(this, &Hud::pausePressed));
   pauseButton_->setAnchorPoint({0, 1});
   pauseButton_->setPosition(2, h - 2);
   pauseMenu_ = bz::Menu::create(pauseButton_);
@@ -193,9 +193,7 @@ void Hud::setTimeBar(int type, float clock) {
   }
 }
 
-bz::Sprite* Hud::timeBarSprite(int type) const {
-  return type >= 0 && type < 3 ? timeBars_[type] : nullptr;
-}
+bz::Sprite* Hud::timeBarSprite(int type) const { return type >= 0 && type < 3 ? timeBars_[type] : nullptr; }
 
 void Hud::scoreSetDraw(int score) {
   if (score < 0) score = 0;
@@ -246,9 +244,8 @@ void Hud::setMultiplier(int m) {
     multiplierLabel_->removeFromParent();
     multiplierLabel_ = nullptr;
   }
-  multiplierLabel_ = uiNumSpriteGet(m + 1, 0, static_cast<int>(setup_.screen.width - 5),
-                                    static_cast<int>(kMultiplierY), UI_NUM_COMBO, UI_NUM_DRAW_RIGHT,
-                                    false, 1, false);
+  multiplierLabel_ = uiNumSpriteGet(m + 1, 0, static_cast<int>(setup_.screen.width - 5), static_cast<int>(kMultiplierY),
+                                    UI_NUM_COMBO, UI_NUM_DRAW_RIGHT, false, 1, false);
   addChild(multiplierLabel_);
 }
 
@@ -268,8 +265,7 @@ void Hud::multiplierRaised(int m) {
 }
 
 void Hud::showLastDashCounter(bool withItem) {
-  bz::Sprite* counter = bz::Sprite::create(withItem ? "APP10001_IH_4134_960X640.png"
-                                                    : "APP10001_IH_2874_960X640.png");
+  bz::Sprite* counter = bz::Sprite::create(withItem ? "APP10001_IH_4134_960X640.png" : "APP10001_IH_2874_960X640.png");
   // The counter artwork is drawn for 960-point-wide screens: half size on the 480-high design.
   if (setup_.screen.height <= 480) counter->setScale(0.5f);
   counter->setPosition(kCounterX, kCounterY);
@@ -299,8 +295,7 @@ void Hud::showHurry(bool shown) {
   warning_->setVisible(shown);
   if (!shown) return;
   warning_->setOpacity(0);
-  auto* blink = bz::RepeatForever::create(
-      bz::Sequence::create(bz::FadeIn::create(1.f), bz::FadeOut::create(1.f)));
+  auto* blink = bz::RepeatForever::create(bz::Sequence::create(bz::FadeIn::create(1.f), bz::FadeOut::create(1.f)));
   blink->setTag(kHurryBlinkTag);
   warning_->runAction(blink);
 }

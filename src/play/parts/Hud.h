@@ -23,23 +23,23 @@ class Sprite;
 
 // Which time bar shows (setTimeBar).
 enum TimeBarType : int {
-  TIME_BAR_HURRY = 0,   // the last 10 seconds
-  TIME_BAR_BONUS = 1,   // bonus time
+  TIME_BAR_HURRY = 0,  // the last 10 seconds
+  TIME_BAR_BONUS = 1,  // bonus time
   TIME_BAR_NORMAL = 2,
 };
 
 struct HudSetup {
-  bz::Size screen{320, 480};   // design screen: w x h (h 480, or 568 on tall screens)
-  float boardBottom = 0;       // y of the board's bottom edge (the hurry warning sits on it)
+  bz::Size screen{320, 480};  // design screen: w x h (h 480, or 568 on tall screens)
+  float boardBottom = 0;      // y of the board's bottom edge (the hurry warning sits on it)
   Item_Type items[3] = {ITEM_NONE, ITEM_NONE, ITEM_NONE};  // selectedItems, slot order
-  bool tutorialMode = false;   // tutorial game: score drawing starts off
-  int multipleLevel = 0;       // m at the start; the label shows m + 1
+  bool tutorialMode = false;                               // tutorial game: score drawing starts off
+  int multipleLevel = 0;                                   // m at the start; the label shows m + 1
 };
 
 class Hud : public bz::Layer {
  public:
-  static constexpr int kZOrder = 1;        // on the game scene
-  static constexpr int kBannerZ = 2;       // where the bonus banner goes (the back board adds it)
+  static constexpr int kZOrder = 1;   // on the game scene
+  static constexpr int kBannerZ = 2;  // where the bonus banner goes (the back board adds it)
   static constexpr int kScoreDigits = 10;
   static constexpr int kScoreCommas = 3;
   static constexpr float kScoreY = 435;

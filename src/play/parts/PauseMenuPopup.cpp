@@ -65,8 +65,8 @@ void PauseMenuPopup::closePopup() {
   closing_ = true;
   menu_->setEnabled(false);
   stopAllActions();
-  runAction(bz::Sequence::create(bz::MoveBy::create(kSlideSeconds, bz::Vec2(0, -screen_.height)),
-                                 bz::RemoveSelf::create()));
+  runAction(
+      bz::Sequence::create(bz::MoveBy::create(kSlideSeconds, bz::Vec2(0, -screen_.height)), bz::RemoveSelf::create()));
 }
 
 bool PauseMenuPopup::onTouchBegan(bz::Touch*) {
@@ -82,8 +82,7 @@ void PauseMenuPopup::pressed(bz::Ref* sender) {
   playSound(SOUND_BUTTON);
   const int tag = item->getTag();
   item->runAction(bz::Sequence::create(bz::ScaleTo::create(kPressSeconds, 1.2f),
-                                       bz::ScaleTo::create(kPressSeconds, 1.f),
-                                       bz::CallFunc::create([this, tag]() {
+                                       bz::ScaleTo::create(kPressSeconds, 1.f), bz::CallFunc::create([this, tag]() {
                                          pressing_ = false;
                                          if (!closing_ && onButton_) onButton_(tag);
                                        })));

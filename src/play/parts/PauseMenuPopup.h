@@ -18,7 +18,7 @@ class PauseMenuPopup : public bz::Layer {
  public:
   // Button tags; the callback receives one of them.
   enum : int { kRetryTag = 1000, kExitTag = 1001, kResumeTag = 1002 };
-  static constexpr int kZOrder = 2;              // on the game scene
+  static constexpr int kZOrder = 2;  // on the game scene
   static constexpr float kSlideSeconds = 0.3f;
   static constexpr float kPressSeconds = 0.1f;  // each half of a button's press pulse
 

@@ -110,8 +110,8 @@ void PlayBackground::showLastDashSky() {
 
 void PlayBackground::frameHurryTintStart() {
   frame_->stopActionByTag(kFrameTintTag);
-  auto* tint = bz::RepeatForever::create(bz::Sequence::create(bz::TintTo::create(1.f, 255, 0, 0),
-                                                              bz::TintTo::create(0.5f, 255, 255, 255)));
+  auto* tint = bz::RepeatForever::create(
+      bz::Sequence::create(bz::TintTo::create(1.f, 255, 0, 0), bz::TintTo::create(0.5f, 255, 255, 255)));
   tint->setTag(kFrameTintTag);
   frame_->runAction(tint);
 }

@@ -8,13 +8,20 @@ namespace {
 // Catalogue number (the shop's slot value) -> item type in play; 1 is the pattern start.
 Item_Type itemTypeFromCatalogue(int32_t number) {
   switch (number) {
-    case 1: return ITEM_PATTERN;
-    case 2: return ITEM_TIME_STOP;
-    case 3: return ITEM_LAST_DASH_3;
-    case 4: return ITEM_DOUBLE_START;
-    case 5: return ITEM_CROSS_BOMB;
-    case 6: return ITEM_AUTO_BOMB;
-    default: return ITEM_NONE;  // empty slot, or a value the shop never writes
+    case 1:
+      return ITEM_PATTERN;
+    case 2:
+      return ITEM_TIME_STOP;
+    case 3:
+      return ITEM_LAST_DASH_3;
+    case 4:
+      return ITEM_DOUBLE_START;
+    case 5:
+      return ITEM_CROSS_BOMB;
+    case 6:
+      return ITEM_AUTO_BOMB;
+    default:
+      return ITEM_NONE;  // empty slot, or a value the shop never writes
   }
 }
 

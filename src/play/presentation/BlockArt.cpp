@@ -80,15 +80,18 @@ const char* faceSheetForKind(int kind) { return kind >= 4 ? "face_02.png" : "fac
 int faceStillCell(int face, int kind) {
   if (kind < 1 || kind > kKindCount) return -1;
   switch (face) {
-    case BLOCK_FACE_NORMAL: return kNormalCells[kind];
-    case BLOCK_FACE_HURRY: return kHurryStillCells[kind];
-    case BLOCK_FACE_END: return kEndCells[kind];
-    default: return -1;
+    case BLOCK_FACE_NORMAL:
+      return kNormalCells[kind];
+    case BLOCK_FACE_HURRY:
+      return kHurryStillCells[kind];
+    case BLOCK_FACE_END:
+      return kEndCells[kind];
+    default:
+      return -1;
   }
 }
 
-Animation* animationFromCells(const char* file, const int* cells, int count, float delay,
-                              Rect (*rectFor)(int)) {
+Animation* animationFromCells(const char* file, const int* cells, int count, float delay, Rect (*rectFor)(int)) {
   Animation* animation = Animation::create();
   for (int i = 0; i < count; ++i) animation->addSpriteFrameWithFile(file, rectFor(cells[i]));
   animation->setDelayPerUnit(delay);
@@ -102,10 +105,10 @@ void setBlockFaceAni() {
     const char* sheet = faceSheetForKind(k);
     selectedAnimateList[k] = animationFromCells(sheet, kSelectedCells[k], cellCount(kSelectedCells[k], 8),
                                                 kFaceFrameDelay, getBlockRectForIndex);
-    timeoverAnimateList[k] = animationFromCells(sheet, kHurryCells[k], cellCount(kHurryCells[k], 9),
-                                                kFaceFrameDelay, getBlockRectForIndex);
-    randomAnimateList[k] = animationFromCells(sheet, kBlinkCells[k], cellCount(kBlinkCells[k], 10),
-                                              kFaceFrameDelay, getBlockRectForIndex);
+    timeoverAnimateList[k] =
+        animationFromCells(sheet, kHurryCells[k], cellCount(kHurryCells[k], 9), kFaceFrameDelay, getBlockRectForIndex);
+    randomAnimateList[k] =
+        animationFromCells(sheet, kBlinkCells[k], cellCount(kBlinkCells[k], 10), kFaceFrameDelay, getBlockRectForIndex);
   }
   // Sized for the farthest rectangle cut from each, so placeholders hold every cut.
   textureEft000 = TextureCache::shared().addImage("eft_000.png", Size(320, 512));

@@ -62,7 +62,6 @@ extern const Vec2 rectList[kKindCount + 1];
 Rect blastRectForIndex(int index);
 
 // A new frame animation from cells of `file`; `cells` ends at the first negative entry.
-Animation* animationFromCells(const char* file, const int* cells, int count, float delay,
-                              Rect (*rectFor)(int));
+Animation* animationFromCells(const char* file, const int* cells, int count, float delay, Rect (*rectFor)(int));
 
 }  // namespace bz::play

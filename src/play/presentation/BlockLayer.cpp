@@ -11,8 +11,7 @@ namespace bz::play {
 
 namespace {
 
-constexpr int kBlastNormal[3][7] = {
-    {0, 1, 2, 3, 4, 5, 6}, {10, 11, 12, 13, 14, 8, 9}, {15, 16, 17, 18, 19, 20, 21}};
+constexpr int kBlastNormal[3][7] = {{0, 1, 2, 3, 4, 5, 6}, {10, 11, 12, 13, 14, 8, 9}, {15, 16, 17, 18, 19, 20, 21}};
 constexpr int kBlastFrozen[3][2] = {{0, 1}, {10, 11}, {15, 16}};
 constexpr float kBlastFrameDelay = 0.05f;
 
@@ -27,8 +26,10 @@ BlockLayer* BlockLayer::create(int blockSet) {
   layer->addChild(effects, kEffectLayerZ);
   layer->effectLayer_ = effects;
   for (int type = 0; type < 3; ++type) {
-    layer->blast_[type][0] = animationFromCells("eft_001.png", kBlastNormal[type], 7, kBlastFrameDelay, blastRectForIndex);
-    layer->blast_[type][1] = animationFromCells("eft_001.png", kBlastFrozen[type], 2, kBlastFrameDelay, blastRectForIndex);
+    layer->blast_[type][0] =
+        animationFromCells("eft_001.png", kBlastNormal[type], 7, kBlastFrameDelay, blastRectForIndex);
+    layer->blast_[type][1] =
+        animationFromCells("eft_001.png", kBlastFrozen[type], 2, kBlastFrameDelay, blastRectForIndex);
   }
   layer->autorelease();
   return layer;

@@ -105,14 +105,22 @@ class BlockLayerHost : public rules::RulesHost {
   BlockLayerHost(BlockLayer& layer, rules::RulesHost* next) : layer_(layer), next_(next) {}
   void setNext(rules::RulesHost* next) { next_ = next; }
 
-  void playRulesSound(int s) override { if (next_) next_->playRulesSound(s); }
-  void grantAchievement(int id) override { if (next_) next_->grantAchievement(id); }
+  void playRulesSound(int s) override {
+    if (next_) next_->playRulesSound(s);
+  }
+  void grantAchievement(int id) override {
+    if (next_) next_->grantAchievement(id);
+  }
   void scorePopup(rules::PopupKind k, rules::BoardPoint at, int score, int count) override {
     if (next_) next_->scorePopup(k, at, score, count);
   }
-  void multiplierLevelChanged(int m) override { if (next_) next_->multiplierLevelChanged(m); }
+  void multiplierLevelChanged(int m) override {
+    if (next_) next_->multiplierLevelChanged(m);
+  }
   void multiplierLabelChanged(rules::BlockObject& b, int n) override;
-  void backCellColour(int cell) override { if (next_) next_->backCellColour(cell); }
+  void backCellColour(int cell) override {
+    if (next_) next_->backCellColour(cell);
+  }
   void blockExploded(rules::BlockObject& b) override;
   void bombSetOff(rules::BlockObject& b) override;
   void blastEffect(int cell, int type, float delay, bool frozen) override;
@@ -122,9 +130,15 @@ class BlockLayerHost : public rules::RulesHost {
   void blockLanded(rules::BlockObject& b, bool firstBombLanding) override;
   void blockSelected(rules::BlockObject& b) override;
   void blockDeselected(rules::BlockObject& b) override;
-  void runChanged() override { if (next_) next_->runChanged(); }
-  void refilled(bool multiplierPlaced) override { if (next_) next_->refilled(multiplierPlaced); }
-  void noMoveLeft() override { if (next_) next_->noMoveLeft(); }
+  void runChanged() override {
+    if (next_) next_->runChanged();
+  }
+  void refilled(bool multiplierPlaced) override {
+    if (next_) next_->refilled(multiplierPlaced);
+  }
+  void noMoveLeft() override {
+    if (next_) next_->noMoveLeft();
+  }
   bool acceptsTouchCell(int cell) override { return next_ ? next_->acceptsTouchCell(cell) : true; }
   bool tutorialAllowsRelease(int n) override { return next_ ? next_->tutorialAllowsRelease(n) : true; }
 

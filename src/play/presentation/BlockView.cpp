@@ -17,12 +17,13 @@ constexpr int kLandingActionTag = 7001;
 constexpr int kPoppedLabelTag = 102;
 constexpr int kBodyCellSet0[kKindCount + 1] = {0, 10, 20, 0, 0, 11};
 const char* const kBodySet1[kKindCount + 1] = {"", "a_01.png", "b_01.png", "c_01.png", "d_01.png", "e_01.png"};
-const char* const kBodySet2[kKindCount + 1] = {"",           "snack_b01.png", "snack_d01.png",
-                                               "snack_a01.png", "snack_c01.png", "snack_e01.png"};
+const char* const kBodySet2[kKindCount + 1] = {
+    "", "snack_b01.png", "snack_d01.png", "snack_a01.png", "snack_c01.png", "snack_e01.png"};
 // Colour-bomb back pictures. Set 2 has none of its own and borrows set 0's.
 const char* const _blockSpriteNameBackWobblet[kKindCount + 1] = {
     "", "wobb_d03.png", "wobb_c03.png", "wobb_a03.png", "wobb_b03.png", "wobb_e03.png"};
-const char* const _blockSpriteNameBack[kKindCount + 1] = {"", "a_04.png", "b_04.png", "c_04.png", "d_04.png", "e_04.png"};
+const char* const _blockSpriteNameBack[kKindCount + 1] = {"",         "a_04.png", "b_04.png",
+                                                          "c_04.png", "d_04.png", "e_04.png"};
 
 struct OverlayCut {
   Rect rect;
@@ -101,8 +102,8 @@ void BlockView::build(int blockSet) {
     }
   }
   for (int i = 0; i < 2; ++i) {
-    Sprite* ring = Sprite::createWithTexture(textureEft000.get(),
-                                             i == 0 ? Rect(96, 0, 91, 91) : Rect(188, 0, 106, 106));
+    Sprite* ring =
+        Sprite::createWithTexture(textureEft000.get(), i == 0 ? Rect(96, 0, 91, 91) : Rect(188, 0, 106, 106));
     ring->setBlendFunc(BlendFunc::screen());
     ring->setVisible(false);
     addChild(ring, -1);
@@ -317,8 +318,8 @@ void BlockView::popMultipleLabel() {
   label->setTag(kPoppedLabelTag);  // no longer the block's label: a new one may come
   label->setCascadeOpacityEnabled(true);
   const float base = baseScale_;
-  label->runAction(Sequence::create(
-      Spawn::create(MoveBy::create(0.2f, Vec2(0, 20.f / base)), FadeOut::create(0.2f)), RemoveSelf::create()));
+  label->runAction(Sequence::create(Spawn::create(MoveBy::create(0.2f, Vec2(0, 20.f / base)), FadeOut::create(0.2f)),
+                                    RemoveSelf::create()));
 }
 
 void BlockView::setBlockColor(Color3B color) { tintTwoLevels(body_.get(), color); }
@@ -379,8 +380,8 @@ void BlockView::playBombRing() {
     ring->setRotation(0);
   }
   inner->setScale(0.42f * base);
-  inner->runAction(Sequence::create(Spawn::create(ScaleTo::create(0.4f, 1.8f * base), FadeOut::create(0.4f)),
-                                    Hide::create()));
+  inner->runAction(
+      Sequence::create(Spawn::create(ScaleTo::create(0.4f, 1.8f * base), FadeOut::create(0.4f)), Hide::create()));
   outer->setScale(1.53f * base);
   outer->runAction(Sequence::create(
       Spawn::create(RotateBy::create(0.2f, 90), FadeOut::create(0.2f), ScaleTo::create(0.2f, 2.36f * base)),

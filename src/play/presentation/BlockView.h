@@ -60,7 +60,9 @@ class BlockView : public Node {
   // Idle blink bookkeeping: a blink counts as running for one second.
   void startIdleBlink();
   bool isBlinkRunning() const { return blinkLeft_ > 0; }
-  void advanceBlink(float dt) { if (blinkLeft_ > 0) blinkLeft_ -= dt; }
+  void advanceBlink(float dt) {
+    if (blinkLeft_ > 0) blinkLeft_ -= dt;
+  }
 
   int blockSet() const { return blockSet_; }
   int kind() const { return kind_; }

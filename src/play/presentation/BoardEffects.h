@@ -45,8 +45,8 @@ struct StarParticle {
 class BlockSpecialBoomEffect : public Node {
  public:
   static constexpr float kDuration = 0.35f;
-  static BlockSpecialBoomEffect* create(CellEffects* cell, bool isBomb, int bombType, bool frozen,
-                                        Animation* animation, float delay);
+  static BlockSpecialBoomEffect* create(CellEffects* cell, bool isBomb, int bombType, bool frozen, Animation* animation,
+                                        float delay);
   void update(float dt) override;
   bool isFrozen() const { return frozen_; }
   bool hasStarted() const { return started_; }

@@ -43,8 +43,8 @@ ScoreSprite* ScoreSprite::create(Vec2 point, int score, int count) {
   if (count < kBadgeCount) {
     for (Node* digit : number->getChildren()) {
       if (digit == nullptr) continue;
-      digit->runAction(Sequence::create(EaseBackOut::create(MoveBy::create(0.53f, Vec2(0, 30))),
-                                        FadeOut::create(0.53f)));
+      digit->runAction(
+          Sequence::create(EaseBackOut::create(MoveBy::create(0.53f, Vec2(0, 30))), FadeOut::create(0.53f)));
     }
     pop->runAction(Sequence::create(DelayTime::create(kPlainLifetime), RemoveSelf::create()));
     return pop;

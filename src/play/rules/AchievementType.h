@@ -15,7 +15,7 @@ enum ACHIEVEMENT_TYPE : int {
   ACHIEVE_FRIENDS_100 = 8,
   ACHIEVE_CHAIN_BOMB = 9,
   ACHIEVE_LAST_DASH_SCORE = 10,
-  ACHIEVE_DASH_8 = 11,   // a run of exactly n blocks (8..17) earns ACHIEVE_DASH_8 + n - 8
+  ACHIEVE_DASH_8 = 11,  // a run of exactly n blocks (8..17) earns ACHIEVE_DASH_8 + n - 8
   ACHIEVE_DASH_17 = 20,
   ACHIEVE_DASH_18 = 21,  // a run of more than 17
   ACHIEVE_SCORE_300K = 22,
@@ -30,6 +30,4 @@ static_assert(ACHIEVE_DASH_17 == ACHIEVE_DASH_8 + (17 - 8) && ACHIEVE_DASH_18 ==
 
 // The achievement a released run of n blocks earns: ACHIEVE_DASH_8 .. ACHIEVE_DASH_17 for 8..17,
 // ACHIEVE_DASH_18 above; -1 below 8.
-constexpr int runLengthAchievement(int n) {
-  return n < 8 ? -1 : (n > 17 ? ACHIEVE_DASH_18 : ACHIEVE_DASH_8 + (n - 8));
-}
+constexpr int runLengthAchievement(int n) { return n < 8 ? -1 : (n > 17 ? ACHIEVE_DASH_18 : ACHIEVE_DASH_8 + (n - 8)); }

@@ -19,11 +19,10 @@ namespace {
 constexpr int kTableCells = 36;
 static_assert(data::itemBlockSet01_rows * data::itemBlockSet01_cols == kTableCells);
 
-const int* const kPatterns[kPatternCount] = {data::itemBlockSet01, data::itemBlockSet02,
-                                             data::itemBlockSet03, data::itemBlockSet04,
-                                             data::itemBlockSet05};
-const int* const kTutorialBoards[4] = {data::tutorialBlockSet0, data::tutorialBlockSet1,
-                                       data::tutorialBlockSet2, data::tutorialBlockSet3};
+const int* const kPatterns[kPatternCount] = {data::itemBlockSet01, data::itemBlockSet02, data::itemBlockSet03,
+                                             data::itemBlockSet04, data::itemBlockSet05};
+const int* const kTutorialBoards[4] = {data::tutorialBlockSet0, data::tutorialBlockSet1, data::tutorialBlockSet2,
+                                       data::tutorialBlockSet3};
 
 // A random order of the five kinds: the first draw, then redraws until a kind is new.
 void drawKindOrder(int perm[5]) {
@@ -85,8 +84,7 @@ const int* BlockManager::tutorialTable(int playCount) {
 
 bool BlockManager::boardFitsTables() { return BLOCK_TOTAL_CNT == kTableCells; }
 
-BlockObject& BlockManager::makeBlock(BlockList& list, int cell, int kind, bool tutorial,
-                                     int blockCount) {
+BlockObject& BlockManager::makeBlock(BlockList& list, int cell, int kind, bool tutorial, int blockCount) {
   list.emplace_back(kind == 0 ? blockTypeRandomGet(blockCount) : kind, tutorial, cell);
   return list.back();
 }
@@ -119,8 +117,7 @@ void BlockManager::initBlocks(BlockList& list, const StartBoardOptions& options,
       fillRandom(true);
     } else {
       for (int j = 0; j < BLOCK_TOTAL_CNT; ++j) {
-        const int kind =
-            playCount >= 4 ? perm[data::itemBlockSet01[j]] : kTutorialBoards[playCount][j];
+        const int kind = playCount >= 4 ? perm[data::itemBlockSet01[j]] : kTutorialBoards[playCount][j];
         makeBlock(list, convertBuffer(j), kind, true, options.blockCount);
       }
     }
@@ -262,8 +259,7 @@ bool BlockManager::checkSelectedArray(BlockRun& run, int cell, RulesHost* host) 
   return false;
 }
 
-int BlockManager::bombPreview(const BlockList& list, const BlockRun& run, bool autoBomb,
-                              bool crossBomb, bool* lit) {
+int BlockManager::bombPreview(const BlockList& list, const BlockRun& run, bool autoBomb, bool crossBomb, bool* lit) {
   for (int c = 0; c < BLOCK_TOTAL_CNT; ++c) lit[c] = false;
   const int n = static_cast<int>(run.size());
   int type = -1;
@@ -280,10 +276,7 @@ int BlockManager::bombPreview(const BlockList& list, const BlockRun& run, bool a
       }
     }
   } else if (n >= 5) {
-    type = crossBomb ? SPECIAL_CROSS
-           : n == 5  ? SPECIAL_SQUARE
-           : n == 6  ? SPECIAL_CROSS
-                     : SPECIAL_COLOR;
+    type = crossBomb ? SPECIAL_CROSS : n == 5 ? SPECIAL_SQUARE : n == 6 ? SPECIAL_CROSS : SPECIAL_COLOR;
     cell = run.back()->cellIndex;
     kind = run.back()->kind;
   }

@@ -74,8 +74,7 @@ struct BlockManager {
       case SPECIAL_SQUARE:
         return isCanMove(bombCell, otherCell);
       case SPECIAL_CROSS:
-        return cellRow(otherCell) == cellRow(bombCell) ||
-               cellColumn(otherCell) == cellColumn(bombCell);
+        return cellRow(otherCell) == cellRow(bombCell) || cellColumn(otherCell) == cellColumn(bombCell);
       case SPECIAL_COLOR:
         return otherKind == bombKind;
       default:
@@ -111,8 +110,7 @@ struct BlockManager {
   // bomb would destroy and returns how many. Without the auto-bomb item only the run's first bomb
   // in drag order is previewed (runs of 2 or more); with it, the bomb the run would make at its
   // last block (runs of 5 or more; cross with the cross-bomb item).
-  static int bombPreview(const BlockList& list, const BlockRun& run, bool autoBomb, bool crossBomb,
-                         bool* lit);
+  static int bombPreview(const BlockList& list, const BlockRun& run, bool autoBomb, bool crossBomb, bool* lit);
 
   // Direction index of the connector from one cell centre to another: down-right 0, down 1,
   // down-left 2, left 3, up-left 4, up 5, up-right 6, right 7; -1 for the same point.

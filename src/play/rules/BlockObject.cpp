@@ -4,8 +4,7 @@
 
 namespace bz::rules {
 
-BlockObject::BlockObject(int kind_, bool tutorial, int cell)
-    : kind(kind_), cellIndex(cell), isTutorialBlock(tutorial) {
+BlockObject::BlockObject(int kind_, bool tutorial, int cell) : kind(kind_), cellIndex(cell), isTutorialBlock(tutorial) {
   pictureY = centreY();
 }
 
@@ -87,8 +86,6 @@ void BlockObject::landingFinished() {
 
 float BlockObject::centreY() const { return BlockManager::getBlockPos(cellIndex).y; }
 
-BoardPoint BlockObject::picturePoint() const {
-  return {BlockManager::getBlockPos(cellIndex).x, pictureY};
-}
+BoardPoint BlockObject::picturePoint() const { return {BlockManager::getBlockPos(cellIndex).x, pictureY}; }
 
 }  // namespace bz::rules

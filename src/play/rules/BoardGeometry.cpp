@@ -24,8 +24,8 @@ constexpr CellTables makeCellTables(int width) {
 
 bool geometryFits(int widthCnt, int heightCnt, float pitch) {
   // Divides before multiplying so that huge sizes cannot overflow the product.
-  return widthCnt >= 1 && heightCnt >= 1 && heightCnt <= BLOCK_MAX_CNT / widthCnt &&
-         std::isfinite(pitch) && pitch > 0.f;
+  return widthCnt >= 1 && heightCnt >= 1 && heightCnt <= BLOCK_MAX_CNT / widthCnt && std::isfinite(pitch) &&
+         pitch > 0.f;
 }
 
 }  // namespace
@@ -35,8 +35,7 @@ CellTables CELL_TABLES = makeCellTables(6);
 
 bool setBoardGeometry(int widthCnt, int heightCnt, float pitch, int blockSet) {
   if (!geometryFits(widthCnt, heightCnt, pitch)) {
-    bz::log("board geometry %d x %d, pitch %g refused", widthCnt, heightCnt,
-            static_cast<double>(pitch));
+    bz::log("board geometry %d x %d, pitch %g refused", widthCnt, heightCnt, static_cast<double>(pitch));
     return false;
   }
   BLOCK_WIDTH_CNT = widthCnt;
@@ -59,8 +58,7 @@ bool syncBoardGeometry() {
 }
 
 int convertBuffer(int tablePos) {
-  return (BLOCK_HEIGHT_CNT - 1 - tablePos / BLOCK_WIDTH_CNT) * BLOCK_WIDTH_CNT +
-         tablePos % BLOCK_WIDTH_CNT;
+  return (BLOCK_HEIGHT_CNT - 1 - tablePos / BLOCK_WIDTH_CNT) * BLOCK_WIDTH_CNT + tablePos % BLOCK_WIDTH_CNT;
 }
 
 }  // namespace bz::rules

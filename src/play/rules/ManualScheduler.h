@@ -46,9 +46,7 @@ class ManualScheduler : public RulesScheduler {
     RulesTask task;
   };
   struct Later {
-    bool operator()(const Entry& a, const Entry& b) const {
-      return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-    }
+    bool operator()(const Entry& a, const Entry& b) const { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
   };
   int runDue();
 

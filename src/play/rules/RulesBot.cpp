@@ -36,8 +36,7 @@ struct Search {
 
 }  // namespace
 
-RulesBot::RulesBot(RulesCore& core, ManualScheduler& scheduler, float frameSeconds,
-                   float landingSeconds)
+RulesBot::RulesBot(RulesCore& core, ManualScheduler& scheduler, float frameSeconds, float landingSeconds)
     : core_(core), scheduler_(scheduler), dt_(frameSeconds), landingSeconds_(landingSeconds) {}
 
 int RulesBot::findLongestRun(int* cellsOut) const {
@@ -65,8 +64,7 @@ bool RulesBot::playRun(const int* cells, int n) {
   if (n < 1 || !core_.touchBegan(BlockManager::getBlockPos(cells[0]))) return false;
   for (int i = 1; i < n; ++i) core_.touchMoved(BlockManager::getBlockPos(cells[i]));
   bool same = static_cast<int>(core_.selectedList.size()) == n;
-  for (int i = 0; same && i < n; ++i)
-    same = core_.selectedList[static_cast<std::size_t>(i)]->cellIndex == cells[i];
+  for (int i = 0; same && i < n; ++i) same = core_.selectedList[static_cast<std::size_t>(i)]->cellIndex == cells[i];
   if (!same) {
     core_.deSelectBlockAll();
     return false;
@@ -93,8 +91,7 @@ void RulesBot::frame() {
 
 int RulesBot::settle(int maxFrames) {
   int frames = 0;
-  while (frames < maxFrames &&
-         (scheduler_.pending() > 0 || core_.isRefillPending() || !core_.blockIsAllStop())) {
+  while (frames < maxFrames && (scheduler_.pending() > 0 || core_.isRefillPending() || !core_.blockIsAllStop())) {
     frame();
     ++frames;
   }

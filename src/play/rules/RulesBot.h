@@ -20,8 +20,7 @@ class RulesBot {
  public:
   // The core must use `scheduler`; the bot makes itself the scheduler's target's driver but does
   // not replace the target (set it to `core` before playing).
-  RulesBot(RulesCore& core, ManualScheduler& scheduler, float frameSeconds = 1.f / 60.f,
-           float landingSeconds = 0.5f);
+  RulesBot(RulesCore& core, ManualScheduler& scheduler, float frameSeconds = 1.f / 60.f, float landingSeconds = 0.5f);
 
   // A longest run among resting blocks, by a depth-first search in cell order with a fixed visit
   // budget (so a one-kind board cannot take exponential time). Writes its cells to `cellsOut`

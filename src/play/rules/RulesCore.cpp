@@ -10,17 +10,14 @@ namespace bz::rules {
 
 namespace {
 
-constexpr float kChainDelay =
-    0.2f;  // a chained bomb goes off this long after the one that caught it
-constexpr float kRefillDelay = 0.3f;  // the refill follows the chain's last bomb after this long
+constexpr float kChainDelay = 0.2f;        // a chained bomb goes off this long after the one that caught it
+constexpr float kRefillDelay = 0.3f;       // the refill follows the chain's last bomb after this long
 constexpr float kCrossSweepSpeed = 900.f;  // points per second of a cross blast's sweep
-constexpr float kPopupRaise = 40.f;  // a bomb pop-up in the run's end cell sits this much higher
+constexpr float kPopupRaise = 40.f;        // a bomb pop-up in the run's end cell sits this much higher
 
 int drawMultipleThreshold() { return 40 + static_cast<int>(lrand48() % 30); }
 
-int explosionSound(int n) {
-  return n < 5 ? RulesSound::ExpMini : n <= 7 ? RulesSound::ExpMedium : RulesSound::ExpMax;
-}
+int explosionSound(int n) { return n < 5 ? RulesSound::ExpMini : n <= 7 ? RulesSound::ExpMedium : RulesSound::ExpMax; }
 
 int bombSound(int type) {
   return type == SPECIAL_SQUARE  ? RulesSound::ExpSquare
@@ -32,8 +29,7 @@ BoardPoint raised(BoardPoint p, float dy) { return {p.x, p.y + dy}; }
 
 }  // namespace
 
-RulesCore::RulesCore(RulesHost& host, RulesScheduler& scheduler)
-    : host_(host), scheduler_(scheduler) {}
+RulesCore::RulesCore(RulesHost& host, RulesScheduler& scheduler) : host_(host), scheduler_(scheduler) {}
 
 void RulesCore::newGame(const RulesConfig& cfg) {
   // The shop writes the geometry globals right before the game; the cell tables must match them.
@@ -131,8 +127,8 @@ void RulesCore::touchMoved(BoardPoint p) {
       // holds one that refused.
       const bool inRun = cand.isSelected;
       if (!inRun && !cand.selectBlock()) continue;
-      host_.playRulesSound(RulesSound::blockNote(
-          BlockManager::blockPlaySound(melodyIndex, static_cast<int>(selectedList.size()))));
+      host_.playRulesSound(
+          RulesSound::blockNote(BlockManager::blockPlaySound(melodyIndex, static_cast<int>(selectedList.size()))));
       BlockManager::checkSelectedArray(selectedList, cand.cellIndex, &host_);
       if (!inRun) {
         host_.blockSelected(cand);
@@ -288,8 +284,7 @@ void RulesCore::startSpecialBoom(BlockObject& bomb) {
     float delay = 0.f;
     if (type == SPECIAL_CROSS) {
       // Same row or column: the distance is whole cells.
-      const int cells =
-          std::abs(cellColumn(r.cellIndex) - bombColumn) + std::abs(cellRow(r.cellIndex) - bombRow);
+      const int cells = std::abs(cellColumn(r.cellIndex) - bombColumn) + std::abs(cellRow(r.cellIndex) - bombRow);
       delay = static_cast<float>(cells) * sweepPerCell;
     }
     host_.blastEffect(r.cellIndex, type, delay, frozen);

@@ -23,17 +23,17 @@ namespace bz::rules {
 // What the scene passes in for one game: settings and the items in play. The core never reads
 // the persisted settings itself.
 struct RulesConfig {
-  int blockCount = 5;         // "blockcnt"; outside 1..5 counts as 5
-  bool patternItem = false;   // start from one of the five start patterns
-  bool doubleStart = false;   // multiplier level starts at 1 (x2)
-  bool crossBomb = false;     // every earned bomb is a cross bomb
-  bool autoBomb = false;      // a run of 5+ turns its last block into the bomb, going off at once
+  int blockCount = 5;        // "blockcnt"; outside 1..5 counts as 5
+  bool patternItem = false;  // start from one of the five start patterns
+  bool doubleStart = false;  // multiplier level starts at 1 (x2)
+  bool crossBomb = false;    // every earned bomb is a cross bomb
+  bool autoBomb = false;     // a run of 5+ turns its last block into the bomb, going off at once
   // A tutorial game, or a one-time tutorial message, is active: touches ask the host which cells
   // they may start on and releases ask whether they may explode; recycled tutorial blocks take
   // the scripted kinds. newGame drops the items when it is set; afterwards the scene keeps it
   // current (off when the tutorial ends, on while a one-time message is up).
   bool tutorialMode = false;
-  int playCount = 5;          // "playcnt": picks the tutorial board
+  int playCount = 5;  // "playcnt": picks the tutorial board
 };
 
 class RulesCore {

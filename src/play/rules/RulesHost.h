@@ -78,8 +78,7 @@ class RulesHost {
   // A blast effect (0 square, 1 cross, 2 colour) on a cell the bomb reached, to start after
   // `delaySeconds` (a cross blast sweeps outward along its row and column; the others start at
   // once). `frozen`: the tutorial's variant that stays on screen.
-  virtual void blastEffect(int /*cell*/, int /*effectType*/, float /*delaySeconds*/,
-                           bool /*frozen*/) {}
+  virtual void blastEffect(int /*cell*/, int /*effectType*/, float /*delaySeconds*/, bool /*frozen*/) {}
   // The block became a bomb (refill or auto bomb).
   virtual void bombMade(BlockObject&) {}
   // The refill gave the block a new kind and a new cell above the board.

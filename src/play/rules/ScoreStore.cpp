@@ -37,9 +37,7 @@ void ScoreStore::newGameKey() {
   realMyScoreSet(0);
 }
 
-uint32_t ScoreStore::checkOf(uint32_t value) const {
-  return rotl(value * 0x9E3779B1u, 11) ^ checkKey_;
-}
+uint32_t ScoreStore::checkOf(uint32_t value) const { return rotl(value * 0x9E3779B1u, 11) ^ checkKey_; }
 
 void ScoreStore::realMyScoreSet(int32_t value) {
   const auto v = static_cast<uint32_t>(value);

@@ -55,9 +55,7 @@ bool pauseState(int state) {
 
 }  // namespace
 
-void setPlayPresentationFactory(PlayPresentationFactory factory) {
-  presentationFactory() = std::move(factory);
-}
+void setPlayPresentationFactory(PlayPresentationFactory factory) { presentationFactory() = std::move(factory); }
 
 // ---------------------------------------------------------------- building
 
@@ -127,8 +125,7 @@ void GameScene::buildScene() {
   using bz::rules::BLOCK_WIDTH_CNT;
   using bz::rules::BLOCK_WIDTH_LEN;
   board_ = presentation_->makeBoardNode();
-  board_->setPosition((win.width - static_cast<float>(BLOCK_WIDTH_CNT) * BLOCK_WIDTH_LEN) / 2.f,
-                      kBoardY);
+  board_->setPosition((win.width - static_cast<float>(BLOCK_WIDTH_CNT) * BLOCK_WIDTH_LEN) / 2.f, kBoardY);
   addChild(board_, 1);
   presentation_->boardBuilt(*this, board_);
   select_.build(board_);
@@ -168,9 +165,7 @@ void GameScene::buildScene() {
   scheduleUpdate();
 }
 
-bool GameScene::itemTypeCheck(int type) const {
-  return items_.itemTypeCheck(static_cast<Item_Type>(type));
-}
+bool GameScene::itemTypeCheck(int type) const { return items_.itemTypeCheck(static_cast<Item_Type>(type)); }
 
 // ---------------------------------------------------------------- states
 
@@ -240,8 +235,7 @@ void GameScene::update(float dt) {
     pauseSetCallback();
   }
 
-  if (isLastDashOver() && core_.isLastBoomFinished() && isLevelCalcDone &&
-      !core_.isRefillPending()) {
+  if (isLastDashOver() && core_.isLastBoomFinished() && isLevelCalcDone && !core_.isRefillPending()) {
     if (getScoreReult && isScoreReported && !isSceneReplaced) {
       isSceneReplaced = true;
       sceneSwitch(SCENE_KIND_SHOP_RESULT);
@@ -282,8 +276,7 @@ void GameScene::startReadyLeadIn() {
     symbol->play();
     symbol->runAction(bz::Sequence::create(bz::DelayTime::create(2.f), bz::RemoveSelf::create()));
   }
-  runAction(bz::Sequence::create(bz::DelayTime::create(1.f),
-                                 bz::CallFunc::create([] { playSound(SOUND_GO); })));
+  runAction(bz::Sequence::create(bz::DelayTime::create(1.f), bz::CallFunc::create([] { playSound(SOUND_GO); })));
 }
 
 void GameScene::readyFrame(float dt) {
@@ -385,8 +378,7 @@ void GameScene::allBlocksFace(int face) {
 
 void GameScene::showLastDashSymbol() {
   bz::AnimationProject* project = bz::AnimationProject::load(kProject);
-  lastDashSymbol_ =
-      project ? project->createSymbol(items_.lastDashSymbol(getLanguage())) : nullptr;
+  lastDashSymbol_ = project ? project->createSymbol(items_.lastDashSymbol(getLanguage())) : nullptr;
   if (!lastDashSymbol_) return;
   hudLayer_->addChild(lastDashSymbol_->getNode(), kHudSymbolZ);
   lastDashSymbol_->play();
@@ -420,8 +412,7 @@ void GameScene::levelCalc() {
   const int s = score();
   if (s > persistedInt("highscore")) persistedSetInt("highscore", s);
   const int playCount = persistedInt("playcnt");
-  if (playCount > 4 && persistedInt("timestoptutorial") == 1 &&
-      persistedInt("multipeblocktutorial") == 1) {
+  if (playCount > 4 && persistedInt("timestoptutorial") == 1 && persistedInt("multipeblocktutorial") == 1) {
     achieveSet(ACHIEVE_TUTORIAL_FINISHED);
   }
   bool everyItem = true;
@@ -707,6 +698,4 @@ bool GameScene::bonusTimeTutorial() { return presentation_->tutorialTimeStop(*th
 
 bool GameScene::acceptsTouchCell(int cell) { return presentation_->tutorialAcceptsCell(*this, cell); }
 
-bool GameScene::tutorialAllowsRelease(int runLength) {
-  return presentation_->tutorialTouchEnded(*this, runLength);
-}
+bool GameScene::tutorialAllowsRelease(int runLength) { return presentation_->tutorialTouchEnded(*this, runLength); }

@@ -43,10 +43,7 @@ class PlayBackground;
 using PlayPresentationFactory = std::function<std::unique_ptr<PlayPresentation>()>;
 void setPlayPresentationFactory(PlayPresentationFactory factory);
 
-class GameScene : public bz::Layer,
-                  public bz::rules::RulesHost,
-                  public BackBoardHost,
-                  public NetworkCallbackTarget {
+class GameScene : public bz::Layer, public bz::rules::RulesHost, public BackBoardHost, public NetworkCallbackTarget {
  public:
   // The design screen touches count on; the strip above it on tall screens is dead.
   static constexpr float kTouchWidth = 320.f;
@@ -156,9 +153,7 @@ class GameScene : public bz::Layer,
   // The allowed last-dash runs are used up; touches are refused from now on.
   bool isLastDashOver() const { return finalePhaseReached(bz::rules::FinalePhase::LastDashOver); }
   // The multiplier blocks' pops have begun.
-  bool isMultipleBoomDone() const {
-    return finalePhaseReached(bz::rules::FinalePhase::MultipleBoom);
-  }
+  bool isMultipleBoomDone() const { return finalePhaseReached(bz::rules::FinalePhase::MultipleBoom); }
   // The bombs' turn: lastBoom runs whenever the finale may take its next step.
   bool isLastBoomPhase() const { return finalePhaseReached(bz::rules::FinalePhase::LastBoom); }
 
@@ -193,9 +188,7 @@ class GameScene : public bz::Layer,
   bool init();
 
  private:
-  bool finalePhaseReached(bz::rules::FinalePhase phase) const {
-    return core_.finalePhase() >= phase;
-  }
+  bool finalePhaseReached(bz::rules::FinalePhase phase) const { return core_.finalePhase() >= phase; }
   void buildScene();
   void enterState(int state);
   void readyFrame(float dt);

@@ -18,8 +18,7 @@ const char* bodySheet(int kind) { return kind <= 3 ? "face_01.png" : "face_02.pn
 bz::Rect bodyRect(int kind) {
   const int k = kind >= 1 && kind <= 5 ? kind : 1;
   const int i = kBodyCell[k];
-  return bz::Rect(71.f * static_cast<float>(i % 7), 71.f * static_cast<float>(i / 7), kFaceCell,
-                  kFaceCell);
+  return bz::Rect(71.f * static_cast<float>(i % 7), 71.f * static_cast<float>(i / 7), kFaceCell, kFaceCell);
 }
 
 }  // namespace

@@ -64,11 +64,9 @@ class PlayPresentation {
   // ---- effects ----
   virtual void blockExploded(GameScene&, bz::rules::BlockObject&) {}
   virtual void bombSetOff(GameScene&, bz::rules::BlockObject&) {}
-  virtual void blastEffect(GameScene&, int /*cell*/, int /*effectType*/, float /*delaySeconds*/,
-                           bool /*frozen*/) {}
+  virtual void blastEffect(GameScene&, int /*cell*/, int /*effectType*/, float /*delaySeconds*/, bool /*frozen*/) {}
   // A score pop-up at a board point.
-  virtual void scorePopup(GameScene&, bz::rules::PopupKind, bz::rules::BoardPoint, int /*score*/,
-                          int /*count*/) {}
+  virtual void scorePopup(GameScene&, bz::rules::PopupKind, bz::rules::BoardPoint, int /*score*/, int /*count*/) {}
 
   // ---- tutorial (the first five games) ----
   // Tutorial state was entered from the build: mark the active cells, show the first message.

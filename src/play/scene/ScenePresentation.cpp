@@ -94,9 +94,7 @@ void ScenePresentation::multiplierLabel(GameScene& scene, rules::BlockObject& bl
   }
 }
 
-void ScenePresentation::multiplierPopped(GameScene&, rules::BlockObject& block) {
-  layer_->onMultiplierPopped(block);
-}
+void ScenePresentation::multiplierPopped(GameScene&, rules::BlockObject& block) { layer_->onMultiplierPopped(block); }
 
 void ScenePresentation::blockExploded(GameScene&, rules::BlockObject& block) { layer_->onBlockExploded(block); }
 void ScenePresentation::bombSetOff(GameScene&, rules::BlockObject& block) { layer_->onBombSetOff(block); }

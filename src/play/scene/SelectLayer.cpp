@@ -82,8 +82,8 @@ void SelectLayer::build(bz::Node* board) {
       selectLayer_->addChild(s);
       connectors_.push_back(s);
     }
-    bz::Sprite* g = bz::Sprite::create(
-        kEffectSheet, bz::Rect(kGlowFrames[0][0], kGlowFrames[0][1], kGlowSize, kGlowSize));
+    bz::Sprite* g =
+        bz::Sprite::create(kEffectSheet, bz::Rect(kGlowFrames[0][0], kGlowFrames[0][1], kGlowSize, kGlowSize));
     g->setBlendFunc(bz::BlendFunc::additive());
     g->setScale(kGlowScale);
     g->setPosition(c.x, c.y);
@@ -121,8 +121,7 @@ bz::Sprite* SelectLayer::connector(int cell, int kind, int direction) const {
 }
 
 bz::Sprite* SelectLayer::glow(int cell) const {
-  return cell >= 0 && static_cast<size_t>(cell) < glows_.size() ? glows_[static_cast<size_t>(cell)].get()
-                                                                 : nullptr;
+  return cell >= 0 && static_cast<size_t>(cell) < glows_.size() ? glows_[static_cast<size_t>(cell)].get() : nullptr;
 }
 
 void SelectLayer::drawSelectLayer(const bz::rules::BlockRun& run, int effectLevel) {
@@ -167,8 +166,7 @@ float SelectLayer::pulseFactor(float t) {
   return 1.1f - ((t - kPulseHalfPeriod) / kPulseHalfPeriod) * 0.1f;
 }
 
-void SelectLayer::selectBlockScaleProcess(float dt, const bz::rules::BlockRun& run,
-                                          PlayPresentation& presentation) {
+void SelectLayer::selectBlockScaleProcess(float dt, const bz::rules::BlockRun& run, PlayPresentation& presentation) {
   scalePulseTime += dt;
   float factor;
   if (scalePulseTime > 2.f * kPulseHalfPeriod) {

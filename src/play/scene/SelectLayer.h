@@ -36,8 +36,7 @@ class SelectLayer {
   void drawSelectLayer(const bz::rules::BlockRun& run, int effectLevel);
   // Advances the pulse by dt and scales the run's pictures and the shown tiles by the first run
   // block's base scale times the factor.
-  void selectBlockScaleProcess(float dt, const bz::rules::BlockRun& run,
-                               PlayPresentation& presentation);
+  void selectBlockScaleProcess(float dt, const bz::rules::BlockRun& run, PlayPresentation& presentation);
 
   // The pulse factor at phase t (0 .. 0.4 s).
   static float pulseFactor(float t);

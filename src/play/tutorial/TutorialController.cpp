@@ -24,11 +24,16 @@ const Vec2 kPanelCorner(114, 355);
 
 const int* highlightTable(int step) {
   switch (step) {
-    case TUTORIAL_STEP_BASIC: return data::tutorialBlockTypeHighlight0;
-    case TUTORIAL_STEP_SQUARE_CONNECT: return data::tutorialBlockTypeHighlight1;
-    case TUTORIAL_STEP_CROSS_CONNECT: return data::tutorialBlockTypeHighlight2;
-    case TUTORIAL_STEP_COLOR_CONNECT: return data::tutorialBlockTypeHighlight3;
-    default: return nullptr;
+    case TUTORIAL_STEP_BASIC:
+      return data::tutorialBlockTypeHighlight0;
+    case TUTORIAL_STEP_SQUARE_CONNECT:
+      return data::tutorialBlockTypeHighlight1;
+    case TUTORIAL_STEP_CROSS_CONNECT:
+      return data::tutorialBlockTypeHighlight2;
+    case TUTORIAL_STEP_COLOR_CONNECT:
+      return data::tutorialBlockTypeHighlight3;
+    default:
+      return nullptr;
   }
 }
 
@@ -48,11 +53,16 @@ const HandPath* handPath(int step) {
                                 {{53, -53}, {53, 53}, {53, 53}, {53, -53}, {53, -53}, {0, -53}},
                                 {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}};
   switch (step) {
-    case TUTORIAL_STEP_BASIC: return &kStep1;
-    case TUTORIAL_STEP_SQUARE_CONNECT: return &kStep2;
-    case TUTORIAL_STEP_CROSS_CONNECT: return &kStep6;
-    case TUTORIAL_STEP_COLOR_CONNECT: return &kStep10;
-    default: return nullptr;
+    case TUTORIAL_STEP_BASIC:
+      return &kStep1;
+    case TUTORIAL_STEP_SQUARE_CONNECT:
+      return &kStep2;
+    case TUTORIAL_STEP_CROSS_CONNECT:
+      return &kStep6;
+    case TUTORIAL_STEP_COLOR_CONNECT:
+      return &kStep10;
+    default:
+      return nullptr;
   }
 }
 
@@ -63,14 +73,22 @@ struct StepTexts {
 };
 StepTexts openingTexts(int step) {
   switch (step) {
-    case TUTORIAL_STEP_BASIC: return {TEXT_TUTORIAL_BASIC_TITLE, TEXT_TUTORIAL_BASIC_BODY};
-    case TUTORIAL_STEP_SQUARE_CONNECT: return {TEXT_TUTORIAL_SQUARE_TITLE, TEXT_TUTORIAL_SQUARE_BODY};
-    case TUTORIAL_STEP_CROSS_CONNECT: return {TEXT_TUTORIAL_CROSS_TITLE, TEXT_TUTORIAL_CROSS_BODY};
-    case TUTORIAL_STEP_COLOR_CONNECT: return {TEXT_TUTORIAL_COLOR_TITLE, TEXT_TUTORIAL_COLOR_BODY};
-    case TUTORIAL_STEP_BONUS_TIME: return {TEXT_TUTORIAL_BONUS_TITLE, TEXT_TUTORIAL_BONUS_BODY_1};
-    case TUTORIAL_STEP_BONUS_TIME_MESSAGE: return {TEXT_TUTORIAL_BONUS_TITLE, TEXT_TUTORIAL_BONUS_EARNED};
-    case TUTORIAL_STEP_MULTIPLIER_MESSAGE: return {TEXT_TUTORIAL_MULTIPLIER_TITLE, TEXT_TUTORIAL_MULTIPLIER_BODY};
-    default: return {-1, -1};
+    case TUTORIAL_STEP_BASIC:
+      return {TEXT_TUTORIAL_BASIC_TITLE, TEXT_TUTORIAL_BASIC_BODY};
+    case TUTORIAL_STEP_SQUARE_CONNECT:
+      return {TEXT_TUTORIAL_SQUARE_TITLE, TEXT_TUTORIAL_SQUARE_BODY};
+    case TUTORIAL_STEP_CROSS_CONNECT:
+      return {TEXT_TUTORIAL_CROSS_TITLE, TEXT_TUTORIAL_CROSS_BODY};
+    case TUTORIAL_STEP_COLOR_CONNECT:
+      return {TEXT_TUTORIAL_COLOR_TITLE, TEXT_TUTORIAL_COLOR_BODY};
+    case TUTORIAL_STEP_BONUS_TIME:
+      return {TEXT_TUTORIAL_BONUS_TITLE, TEXT_TUTORIAL_BONUS_BODY_1};
+    case TUTORIAL_STEP_BONUS_TIME_MESSAGE:
+      return {TEXT_TUTORIAL_BONUS_TITLE, TEXT_TUTORIAL_BONUS_EARNED};
+    case TUTORIAL_STEP_MULTIPLIER_MESSAGE:
+      return {TEXT_TUTORIAL_MULTIPLIER_TITLE, TEXT_TUTORIAL_MULTIPLIER_BODY};
+    default:
+      return {-1, -1};
   }
 }
 
@@ -92,8 +110,8 @@ TutorialController::TutorialController(TutorialHost& host, rules::RulesCore& cor
 
 TutorialController::~TutorialController() {
   // The pieces live on the scene's layers; their sequences call back into this object.
-  for (Node* n : {static_cast<Node*>(panel_.get()), static_cast<Node*>(character_.get()),
-                  static_cast<Node*>(hand_.get())}) {
+  for (Node* n :
+       {static_cast<Node*>(panel_.get()), static_cast<Node*>(character_.get()), static_cast<Node*>(hand_.get())}) {
     if (n) n->stopAllActions();
   }
 }
@@ -106,12 +124,18 @@ void TutorialController::attach(Node* backgroundLayer, Node* hudLayer, play::Blo
 
 int TutorialController::firstStepForPlayCount(int playCount) {
   switch (playCount) {
-    case 0: return TUTORIAL_STEP_BASIC;
-    case 1: return TUTORIAL_STEP_SQUARE_CONNECT;
-    case 2: return TUTORIAL_STEP_CROSS_CONNECT;
-    case 3: return TUTORIAL_STEP_COLOR_CONNECT;
-    case 4: return TUTORIAL_STEP_BONUS_TIME;
-    default: return TUTORIAL_STEP_NONE;
+    case 0:
+      return TUTORIAL_STEP_BASIC;
+    case 1:
+      return TUTORIAL_STEP_SQUARE_CONNECT;
+    case 2:
+      return TUTORIAL_STEP_CROSS_CONNECT;
+    case 3:
+      return TUTORIAL_STEP_COLOR_CONNECT;
+    case 4:
+      return TUTORIAL_STEP_BONUS_TIME;
+    default:
+      return TUTORIAL_STEP_NONE;
   }
 }
 
@@ -367,7 +391,7 @@ bool TutorialController::tutorialTouchEnded(int runLength) {
       const int need = step == TUTORIAL_STEP_SQUARE_CONNECT ? 5 : (step == TUTORIAL_STEP_CROSS_CONNECT ? 6 : 7);
       if (runLength < need) return false;
       const int next = step + 1;  // ..._DROPPED, then ..._BLOW_UP
-      const int text = step == TUTORIAL_STEP_SQUARE_CONNECT ? TEXT_TUTORIAL_SQUARE_DROPPED
+      const int text = step == TUTORIAL_STEP_SQUARE_CONNECT  ? TEXT_TUTORIAL_SQUARE_DROPPED
                        : step == TUTORIAL_STEP_CROSS_CONNECT ? TEXT_TUTORIAL_CROSS_DROPPED
                                                              : TEXT_TUTORIAL_COLOR_DROPPED;
       removeHand();
@@ -379,7 +403,7 @@ bool TutorialController::tutorialTouchEnded(int runLength) {
     case TUTORIAL_STEP_CROSS_BLOW_UP:
     case TUTORIAL_STEP_COLOR_BLOW_UP: {
       const int step = tutorialStep();
-      const int text = step == TUTORIAL_STEP_SQUARE_BLOW_UP ? TEXT_TUTORIAL_SQUARE_EXPLODES
+      const int text = step == TUTORIAL_STEP_SQUARE_BLOW_UP  ? TEXT_TUTORIAL_SQUARE_EXPLODES
                        : step == TUTORIAL_STEP_CROSS_BLOW_UP ? TEXT_TUTORIAL_CROSS_EXPLODES
                                                              : TEXT_TUTORIAL_COLOR_EXPLODES;
       // The step moves on (to ..._EXPLAINED) before the bomb goes off, so its blast is the frozen one.
@@ -405,8 +429,7 @@ void TutorialController::panelTwoStage(int firstText, int nextStep) {
       CallFunc::create([this] { tutorialActiveBlockMake(); }), EaseBackIn::create(ScaleTo::create(0.5f, 0)),
       DelayTime::create(0.2f), CallFunc::create([this, firstText] { tutorialStringSet(getText(firstText)); }),
       EaseBackOut::create(ScaleTo::create(0.5f, 1)), DelayTime::create(1.8f),
-      EaseBackIn::create(ScaleTo::create(0.5f, 0)), DelayTime::create(0.2f),
-      CallFunc::create([this, nextStep] {
+      EaseBackIn::create(ScaleTo::create(0.5f, 0)), DelayTime::create(0.2f), CallFunc::create([this, nextStep] {
         tutorialStringSet(getText(TEXT_TUTORIAL_BLOW_UP_BOMBS));
         tutorialTypeSet(nextStep);
       }),
@@ -440,10 +463,10 @@ void TutorialController::releaseStepOne() {
   if (panel_) {
     const std::string text = std::string(getText(TEXT_TUTORIAL_DONE_1)) + "\n\n" + getText(TEXT_TUTORIAL_DONE_2);
     panel_->stopAllActions();
-    panel_->runAction(Sequence::create(
-        EaseBackIn::create(ScaleTo::create(0.5f, 0)), DelayTime::create(0.2f),
-        CallFunc::create([this, text] { tutorialStringSet(text); }), EaseBackOut::create(ScaleTo::create(0.5f, 1)),
-        DelayTime::create(1.8f), EaseBackInOut::create(MoveBy::create(1.5f, Vec2(0, kSlide)))));
+    panel_->runAction(Sequence::create(EaseBackIn::create(ScaleTo::create(0.5f, 0)), DelayTime::create(0.2f),
+                                       CallFunc::create([this, text] { tutorialStringSet(text); }),
+                                       EaseBackOut::create(ScaleTo::create(0.5f, 1)), DelayTime::create(1.8f),
+                                       EaseBackInOut::create(MoveBy::create(1.5f, Vec2(0, kSlide)))));
   }
   setMode(false);
   removeHand();

@@ -32,9 +32,9 @@ namespace bz::tutorial {
 class TutorialHost {
  public:
   virtual ~TutorialHost() = default;
-  virtual void tutorialPlayMusic() {}                 // "bgm_play.ogg"
+  virtual void tutorialPlayMusic() {}  // "bgm_play.ogg"
   virtual void tutorialSetClock(float /*seconds*/) {}
-  virtual void tutorialHideHud() {}                   // score, pause button and xm label hidden
+  virtual void tutorialHideHud() {}  // score, pause button and xm label hidden
   virtual void tutorialScoreDrawing(bool /*on*/) {}
   // The tutorial is over: score drawing on, the score drawn, pause button and xm label shown.
   virtual void tutorialFree() {}

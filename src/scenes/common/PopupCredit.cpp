@@ -115,8 +115,8 @@ void Popup_Credit::build() {
     const bz::Vec2 start(x, 20);
     cloud->setPosition(start);
     // All three drift one window to the right, then start again where they began.
-    cloud->runAction(bz::RepeatForever::create(bz::Sequence::create(
-        bz::MoveBy::create(kCloudSeconds, bz::Vec2(w, 0)), bz::Place::create(start))));
+    cloud->runAction(bz::RepeatForever::create(
+        bz::Sequence::create(bz::MoveBy::create(kCloudSeconds, bz::Vec2(w, 0)), bz::Place::create(start))));
     backgroundLayer_->addChild(cloud, 2);
   }
   addChild(backgroundLayer_);

@@ -43,9 +43,9 @@ class Popup_Credit : public PopupFrame {
   std::function<void()> onDestroyed_;
   bz::Layer* backgroundLayer_ = nullptr;  // children of the popup
   bz::Layer* textLayer_ = nullptr;
-  float scrollOffset_ = 0;   // tenths of the distance shown
+  float scrollOffset_ = 0;  // tenths of the distance shown
   bool fingerDown_ = false;
-  float touchStartY_ = 0;    // the finger's y when it went down
-  float releasedY_ = 0;      // the text layer's y at the last finger-up
-  bool adHidden_ = false;    // the banner was hidden for the credits
+  float touchStartY_ = 0;  // the finger's y when it went down
+  float releasedY_ = 0;    // the text layer's y at the last finger-up
+  bool adHidden_ = false;  // the banner was hidden for the credits
 };

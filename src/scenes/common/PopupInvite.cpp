@@ -21,8 +21,7 @@ constexpr int kUiCharacter = 10;
 constexpr int kLoginTexts[3] = {TEXT_LOGIN_FOR_TOURNAMENT, TEXT_LOGIN_FOR_SHARING, TEXT_LOGIN_FOR_WOBBLETS};
 
 bz::Label* boxLabel(const std::string& text, float size, bz::Size box, bz::Vec2 at) {
-  bz::Label* label =
-      bz::Label::create(text, kFont, size, box, bz::TextHAlignment::Center, bz::TextVAlignment::Center);
+  bz::Label* label = bz::Label::create(text, kFont, size, box, bz::TextHAlignment::Center, bz::TextVAlignment::Center);
   label->setPosition(at);
   return label;
 }
@@ -95,7 +94,8 @@ void Popup_Invite::changeState(int state) {
     action = cornerButton("offline_02.png", POPUP_INVITE_TAG_ACTION, 110, 140, callback);
   }
 
-  bz::Menu* menu = bz::Menu::create(cornerButton("ui_btn_close.png", POPUP_INVITE_TAG_CLOSE, 273, 335, callback), action);
+  bz::Menu* menu =
+      bz::Menu::create(cornerButton("ui_btn_close.png", POPUP_INVITE_TAG_CLOSE, 273, 335, callback), action);
   menu->setPosition(0, 0);
   page->addChild(menu, 2);
 

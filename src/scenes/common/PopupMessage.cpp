@@ -46,8 +46,7 @@ std::string field(const char (&text)[N]) {
 }
 
 bz::Label* rowLabel(const std::string& text, bz::Size box, bz::Vec2 at) {
-  bz::Label* label =
-      bz::Label::create(text, kFont, 12, box, bz::TextHAlignment::Center, bz::TextVAlignment::Center);
+  bz::Label* label = bz::Label::create(text, kFont, 12, box, bz::TextHAlignment::Center, bz::TextVAlignment::Center);
   label->setPosition(at);
   return label;
 }
@@ -210,8 +209,8 @@ void Popup_Message::buttonCallback(bz::Ref* sender) {
   // A row's accept button scrolled out of the list's window cannot be meant.
   if (item->getTag() >= POPUP_MESSAGE_TAG_ROW && scrollLayer_) {
     const bz::Size view = scrollLayer_->getViewSize();
-    const bz::Vec2 at = scrollLayer_->convertToNodeSpace(item->convertToWorldSpace(
-        {item->getContentSize().width / 2, item->getContentSize().height / 2}));
+    const bz::Vec2 at = scrollLayer_->convertToNodeSpace(
+        item->convertToWorldSpace({item->getContentSize().width / 2, item->getContentSize().height / 2}));
     if (!bz::Rect(0, 0, view.width, view.height).containsPoint(at)) return;
   }
   buttonPressAnimated(sender, [this] {

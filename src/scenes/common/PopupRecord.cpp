@@ -101,8 +101,8 @@ void Popup_Record::changeState(int state) {
     page->addChild(figure(appRecord.item_play_cnt[k], {x + 18, 148}));
   }
 
-  bz::Menu* menu = bz::Menu::create(
-      cornerButton("ui_btn_close.png", POPUP_RECORD_TAG_CLOSE, 273, 335, popupButtonCallback(&Popup_Record::buttonCallback)));
+  bz::Menu* menu = bz::Menu::create(cornerButton("ui_btn_close.png", POPUP_RECORD_TAG_CLOSE, 273, 335,
+                                                 popupButtonCallback(&Popup_Record::buttonCallback)));
   menu->setPosition(0, 0);
   page->addChild(menu, 1);
 

@@ -157,8 +157,8 @@ bz::Sprite* rankingSlotMake(const char* pictureAddress, int rank, bz::Sprite* /*
         break;
       }
     }
-    row->addChild(placedNumber(rank, -1, UI_NUM_PLAIN, UI_NUM_DRAW_CENTER, false, {0.5f, 0}, {place->x, -18},
-                               place->scale));
+    row->addChild(
+        placedNumber(rank, -1, UI_NUM_PLAIN, UI_NUM_DRAW_CENTER, false, {0.5f, 0}, {place->x, -18}, place->scale));
   }
 
   row->addChild(placedNumber(score, 0, scoreStyle, UI_NUM_DRAW_RIGHT, true, {1, 0}, {256, -16}, 0.9f));
@@ -172,8 +172,8 @@ bz::Sprite* rankingSlotMake(const char* pictureAddress, int rank, bz::Sprite* /*
   levelMark->setAnchorPoint({0, 0});
   levelMark->setPosition(4, 2);
   levelBox->addChild(levelMark);
-  NumberSprite* levelNumber = NumberSprite::create(level, NumberSprite::kPlain, NumberSprite::kLeft,
-                                                   bz::Color3B(255, 255, 255), false);
+  NumberSprite* levelNumber =
+      NumberSprite::create(level, NumberSprite::kPlain, NumberSprite::kLeft, bz::Color3B(255, 255, 255), false);
   levelNumber->setPosition(22, 7);
   levelNumber->setScale(0.3f);
   levelBox->addChild(levelNumber);

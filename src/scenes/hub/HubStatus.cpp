@@ -53,8 +53,8 @@ void hubDigitSet(bz::Sprite* digit, int d) {
   if (!digit) return;
   const bz::Rect zero = uiRectGet(UI_NUM_DIGIT_0);
   const int v = ((d % 10) + 10) % 10;
-  digit->setTextureRect(bz::Rect(zero.origin.x + kDigitCell * static_cast<float>(v), zero.origin.y, kDigitCell,
-                                 kDigitHeight));
+  digit->setTextureRect(
+      bz::Rect(zero.origin.x + kDigitCell * static_cast<float>(v), zero.origin.y, kDigitCell, kDigitHeight));
 }
 
 // ---------------------------------------------------------------- wobblets, coins, level

@@ -29,7 +29,7 @@
 #include "src/ui/sprites/UiSprites.h"
 
 const SingleRankingCharacter singleRankingList[SINGLE_RANKING_CNT] = {
-    {534300, "Smile Green"},   {425000, "Angry Red"},        {303310, "Strong Yellow"}, {225464, "Exciting Blue"},
+    {534300, "Smile Green"},       {425000, "Angry Red"},  {303310, "Strong Yellow"}, {225464, "Exciting Blue"},
     {154464, "Full Belly Purple"}, {54609, "Alien Bumpy"}, {14609, "Smart Sheep"},
 };
 
@@ -146,8 +146,8 @@ void RankingScene::setSingleRanking() {
     // Characters below the player move down past the player's row and the login row.
     const int row = c < k ? c : c + 2;
     const int rank = c < k ? c + 1 : c + 2;
-    bz::Sprite* slot = rankingSlotMake("", rank, nullptr, singleRankingList[c].name, singleRankingList[c].score, 1,
-                                       false, true);
+    bz::Sprite* slot =
+        rankingSlotMake("", rank, nullptr, singleRankingList[c].name, singleRankingList[c].score, 1, false, true);
     slot->setPosition(0, rowY(row));
     content->addChild(slot, 0, row + 1);
   }
@@ -191,8 +191,8 @@ void RankingScene::setWeekFinal() {
   bz::Sprite* scoreBox = place("ranking_box_yourscore.png", 0, 258);
   const bz::Size box = scoreBox->getContentSize();
   std::string text = std::string(getText(TEXT_WEEK_BEGUN)) + "\n" + getText(TEXT_CHECK_LAST_WEEK);
-  auto* label = bz::Label::create(text, kFont, 12, bz::Size(300, 40), bz::TextHAlignment::Center,
-                                  bz::TextVAlignment::Center);
+  auto* label =
+      bz::Label::create(text, kFont, 12, bz::Size(300, 40), bz::TextHAlignment::Center, bz::TextVAlignment::Center);
   label->setColor(bz::Color3B(0, 0, 0));
   label->setPosition(box.width / 2, box.height / 2 + 40);
   scoreBox->addChild(label);

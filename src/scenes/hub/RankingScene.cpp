@@ -94,9 +94,7 @@ bz::Node* pressedPicture(const HubButton& button) {
   return button.pressedUi >= 0 ? uiSpriteGet(button.pressedUi) : nullptr;
 }
 
-bz::Menu* menuOf(bz::Node* node) {
-  return node ? dynamic_cast<bz::Menu*>(node->getParent()) : nullptr;
-}
+bz::Menu* menuOf(bz::Node* node) { return node ? dynamic_cast<bz::Menu*>(node->getParent()) : nullptr; }
 
 }  // namespace
 
@@ -284,7 +282,8 @@ void RankingScene::buildBoards() {
 }
 
 bz::MenuItem* RankingScene::addMenuButton(bz::Node* normal, bz::Node* pressed, int tag) {
-  auto* item = bz::MenuItemSprite::create(normal, pressed, bz::MenuItem::bind(this, &RankingScene::rankingMenuButtonClick));
+  auto* item =
+      bz::MenuItemSprite::create(normal, pressed, bz::MenuItem::bind(this, &RankingScene::rankingMenuButtonClick));
   item->setTag(tag);
   menu->addChild(item);
   if (tag >= 0 && tag < static_cast<int>(std::size(buttons))) buttons[tag] = item;
@@ -300,13 +299,20 @@ void RankingScene::buildMenu() {
     if (button.guestOnly && !appInfo.guest) continue;
     bz::MenuItem* b = addMenuButton(normalPicture(button), pressedPicture(button), button.tag);
     switch (button.at) {
-      case HubButton::At::Corner: b->setPosition(cornerAt(b, button.x, button.y)); break;
-      case HubButton::At::Centre: b->setPosition(button.x, button.y); break;
-      case HubButton::At::CentredAcross: b->setPosition(sceneSize.width / 2, button.y + spriteSize(b).height / 2); break;
+      case HubButton::At::Corner:
+        b->setPosition(cornerAt(b, button.x, button.y));
+        break;
+      case HubButton::At::Centre:
+        b->setPosition(button.x, button.y);
+        break;
+      case HubButton::At::CentredAcross:
+        b->setPosition(sceneSize.width / 2, button.y + spriteSize(b).height / 2);
+        break;
       case HubButton::At::CornerSizedLikeAddFriends:
         b->setPosition(cornerAt(buttons[HUB_TAG_ADD_FRIENDS], button.x, button.y));
         break;
-      case HubButton::At::Unplaced: break;
+      case HubButton::At::Unplaced:
+        break;
     }
   }
   playBaseScale = 1.f;
@@ -394,7 +400,8 @@ void RankingScene::setRankingState(int state) {
     setButtonGroupVisible(true);
   }
   if (appInfo.isOfflinePlay) {
-    for (int tag : {HUB_TAG_ADD_FRIENDS, HUB_TAG_MAILBOX, HUB_TAG_LEADERBOARD, HUB_TAG_COIN_PLUS, HUB_TAG_WOBBLET_PLUS}) {
+    for (int tag :
+         {HUB_TAG_ADD_FRIENDS, HUB_TAG_MAILBOX, HUB_TAG_LEADERBOARD, HUB_TAG_COIN_PLUS, HUB_TAG_WOBBLET_PLUS}) {
       if (buttons[tag]) buttons[tag]->setVisible(false);
     }
     if (addFriendsCaption) addFriendsCaption->setVisible(false);

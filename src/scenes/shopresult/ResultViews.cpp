@@ -74,9 +74,7 @@ int ShopResultScene::resultBonus() const {
   return std::max(0, clampToInt(b));
 }
 
-int ShopResultScene::resultTotal() const {
-  return clampToInt(static_cast<long long>(resultScore()) + resultBonus());
-}
+int ShopResultScene::resultTotal() const { return clampToInt(static_cast<long long>(resultScore()) + resultBonus()); }
 
 int ShopResultScene::experienceGain() const {
   return clampToInt(static_cast<long long>(afterUserInfo.exp) - afterUserInfo.bf_exp);
@@ -187,7 +185,8 @@ void ShopResultScene::gameResultLayerSet() {
   expNumber->setPosition(203, 165);
   expNumber->setScale(0.8f);
   gameResultLayer->addChild(expNumber);
-  coinNumber = NumberSprite::create(afterUserInfo.game_reward, NumberSprite::kCombo, NumberSprite::kCentre, kWhite, true);
+  coinNumber =
+      NumberSprite::create(afterUserInfo.game_reward, NumberSprite::kCombo, NumberSprite::kCentre, kWhite, true);
   coinNumber->setPosition(290, 165);
   coinNumber->setScale(0.8f);
   gameResultLayer->addChild(coinNumber);
@@ -264,9 +263,8 @@ void ShopResultScene::starSchedule(float dt) {
 
 void ShopResultScene::makeStar() {
   bz::Sprite* star = uiAt(kUiExpStar, 132, 145);
-  star->runAction(bz::Sequence::create(
-      bz::EaseSineInOut::create(bz::MoveTo::create(0.6f, {195, winSize.height - 45})),
-      bz::CallFuncN::create(this, &ShopResultScene::removeStar)));
+  star->runAction(bz::Sequence::create(bz::EaseSineInOut::create(bz::MoveTo::create(0.6f, {195, winSize.height - 45})),
+                                       bz::CallFuncN::create(this, &ShopResultScene::removeStar)));
   gameResultLayer->addChild(star);
   ++starsMade;
 }
@@ -343,9 +341,8 @@ void ShopResultScene::levelUpLayerSet() {
     placeByCorner(letter, lvUpUiPositionList[i], 361);
     letter->setOpacity(0);
     const bz::Vec2 to(letter->getPositionX(), 314 + letter->getContentSize().height / 2);
-    letter->runAction(bz::Sequence::create(
-        bz::DelayTime::create(0.8f + 0.1f * static_cast<float>(i)),
-        bz::Spawn::create(bz::FadeIn::create(0.3f), bz::MoveTo::create(0.3f, to))));
+    letter->runAction(bz::Sequence::create(bz::DelayTime::create(0.8f + 0.1f * static_cast<float>(i)),
+                                           bz::Spawn::create(bz::FadeIn::create(0.3f), bz::MoveTo::create(0.3f, to))));
     levelUpLayer->addChild(letter);
   }
 
@@ -463,9 +460,9 @@ void ShopResultScene::rankUpLayerSet() {
     const RankObject* f = overtakenFriend.get();
     friendRow = rankupSlotMake(overtakenPosition - 1, f ? f->picture : "", f ? f->name : "", next->score, next->lv);
     placeByCorner(friendRow, 29, 232);
-    friendRow->runAction(bz::Sequence::create(
-        bz::MoveBy::create(0.2f, {0, -5}), bz::MoveBy::create(0.2f, {10, 10}), bz::MoveBy::create(0.1f, {5, -5}),
-        bz::MoveBy::create(0.4f, {0, -70}), bz::MoveBy::create(0.3f, {-15, -15})));
+    friendRow->runAction(bz::Sequence::create(bz::MoveBy::create(0.2f, {0, -5}), bz::MoveBy::create(0.2f, {10, 10}),
+                                              bz::MoveBy::create(0.1f, {5, -5}), bz::MoveBy::create(0.4f, {0, -70}),
+                                              bz::MoveBy::create(0.3f, {-15, -15})));
     flicker(friendRow, 2);
     bz::Node* row = friendRow;
     const int rank = overtakenPosition;
@@ -476,11 +473,11 @@ void ShopResultScene::rankUpLayerSet() {
 
   const RankObject* own = ownFriendRecord.get();
   playerRow = rankupSlotMake(beforeUserInfo.rank, own ? own->picture : "", own ? own->name : appInfo.social_name,
-                            ownScore, ownLevel);
+                             ownScore, ownLevel);
   placeByCorner(playerRow, 29, 147);
-  playerRow->runAction(bz::Sequence::create(
-      bz::MoveBy::create(0.2f, {0, 5}), bz::MoveBy::create(0.2f, {-10, -10}), bz::MoveBy::create(0.1f, {-5, 5}),
-      bz::MoveBy::create(0.4f, {0, 70}), bz::MoveBy::create(0.3f, {15, 15})));
+  playerRow->runAction(bz::Sequence::create(bz::MoveBy::create(0.2f, {0, 5}), bz::MoveBy::create(0.2f, {-10, -10}),
+                                            bz::MoveBy::create(0.1f, {-5, 5}), bz::MoveBy::create(0.4f, {0, 70}),
+                                            bz::MoveBy::create(0.3f, {15, 15})));
   playerRow->runAction(bz::Sequence::create(bz::DelayTime::create(1.2f), bz::ScaleTo::create(0.1f, 1.1f),
                                             bz::ScaleTo::create(0.1f, 1.f)));
   bz::Node* row = playerRow;
@@ -515,10 +512,14 @@ void ShopResultScene::rankUpButton(int tag, bz::Node* sender) {
 
 bz::Node* ShopResultScene::particleParent() const {
   switch (viewState) {
-    case SHOP_VIEW_RESULT: return gameResultLayer;
-    case SHOP_VIEW_LEVEL_UP: return levelUpLayer;
-    case SHOP_VIEW_SHOP: return openLayer;
-    default: return nullptr;
+    case SHOP_VIEW_RESULT:
+      return gameResultLayer;
+    case SHOP_VIEW_LEVEL_UP:
+      return levelUpLayer;
+    case SHOP_VIEW_SHOP:
+      return openLayer;
+    default:
+      return nullptr;
   }
 }
 

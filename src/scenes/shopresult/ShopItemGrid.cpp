@@ -37,8 +37,8 @@ ItemObject* shopItem(int t) {
 }
 
 bz::Sprite* numberAt(int value, float x, float y, float scale) {
-  bz::Sprite* n = uiNumSpriteGet(value, -1, static_cast<int>(x), static_cast<int>(y), UI_NUM_PLAIN_75,
-                                 UI_NUM_DRAW_LEFT, true, 0, false);
+  bz::Sprite* n = uiNumSpriteGet(value, -1, static_cast<int>(x), static_cast<int>(y), UI_NUM_PLAIN_75, UI_NUM_DRAW_LEFT,
+                                 true, 0, false);
   n->setScale(scale);
   return n;
 }
@@ -319,7 +319,8 @@ void ShopResultScene::setShopOpenLayer() {
   gift->setAnchorPoint({1, 0});
   gift->setPosition(w, -45);
   openLayer->addChild(gift, -1);
-  bz::MenuItemSprite* ok = uiButton(132, 133, 133, 0, bz::MenuItem::bind(this, &ShopResultScene::itemOpenOkButtonClick));
+  bz::MenuItemSprite* ok =
+      uiButton(132, 133, 133, 0, bz::MenuItem::bind(this, &ShopResultScene::itemOpenOkButtonClick));
   ok->setPosition(w / 2, 39);
   bz::Menu* menu = bz::Menu::create(ok);
   menu->setPosition(0, 0);

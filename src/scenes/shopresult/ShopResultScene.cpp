@@ -209,8 +209,8 @@ void ShopResultScene::buildBackground() {
     const bz::Vec2 start(w * static_cast<float>(k - 1), 20);
     cloud->setScale(scale);
     cloud->setPosition(start);
-    cloud->runAction(bz::RepeatForever::create(bz::Sequence::create(
-        bz::MoveBy::create(kCloudSeconds, {w, 0}), bz::Place::create(start))));
+    cloud->runAction(bz::RepeatForever::create(
+        bz::Sequence::create(bz::MoveBy::create(kCloudSeconds, {w, 0}), bz::Place::create(start))));
   }
 
   topMenu = bz::Menu::create();
@@ -459,8 +459,7 @@ void ShopResultScene::gameStart(bz::Ref*) {
         bz::ScaleTo::create(0.2f, 1.2f, 0.8f), bz::ScaleTo::create(0.2f, 1.f), bz::FadeOut::create(0.2f),
         bz::CallFunc::create(this, &ShopResultScene::gameStartCallback)));
     bz::log("gameStart 3");
-    flyingHeart->runAction(
-        bz::Sequence::create(bz::DelayTime::create(0.8f), bz::JumpBy::create(0.3f, {0, 0}, 10, 1)));
+    flyingHeart->runAction(bz::Sequence::create(bz::DelayTime::create(0.8f), bz::JumpBy::create(0.3f, {0, 0}, 10, 1)));
     bz::log("gameStart 4");
     shopLayer->addChild(flyingHeart, kFlyingHeartZ);
     bz::log("gameStart 5");
@@ -549,7 +548,8 @@ void ShopResultScene::callfunc_network(int packetType, int state) {
       break;
     case PacketType_fbSocial:
       if (appInfo.free_coin_reward != 0) {
-        const std::string text = textFormat(getText(TEXT_COINS_RECEIVED), {static_cast<long long>(appInfo.free_coin_reward)});
+        const std::string text =
+            textFormat(getText(TEXT_COINS_RECEIVED), {static_cast<long long>(appInfo.free_coin_reward)});
         popupCommonAdd(this, POPUP_COMMON_TEXT, text.c_str(), SHOP_POPUP_Z);
       }
       break;

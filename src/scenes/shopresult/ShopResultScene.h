@@ -109,10 +109,10 @@ class ShopResultScene : public bz::Layer, public NetworkCallbackTarget, public S
   void rankupNumChange(bz::Node* row, int rank);
 
   // ---- figures the result views show ----
-  int resultScore() const;      // "currentscore"
-  int resultBonus() const;      // B = score x bonus / 100, never below 0
-  int resultTotal() const;      // score + B, saturating
-  int experienceGain() const;   // afterUserInfo.exp - bf_exp
+  int resultScore() const;     // "currentscore"
+  int resultBonus() const;     // B = score x bonus / 100, never below 0
+  int resultTotal() const;     // score + B, saturating
+  int experienceGain() const;  // afterUserInfo.exp - bf_exp
   bool levelChanged() const;
   bool rankImproved() const;
 
@@ -174,7 +174,7 @@ class ShopResultScene : public bz::Layer, public NetworkCallbackTarget, public S
   bz::RefPtr<RankObject> ownFriendRecord;
   bz::Node* friendRow = nullptr;  // rank-up rows (children of rankUpLayer)
   bz::Node* playerRow = nullptr;
-  int overtakenPosition = 0;      // 1-based place of the overtaken friend, 0 without one
+  int overtakenPosition = 0;  // 1-based place of the overtaken friend, 0 without one
   char overtakenId[128] = {};
 
  protected:

@@ -38,9 +38,9 @@ void ShopResultScene::lvSpriteInit() {
   const bool completed = appUserInfo.exp_percent == 0;
   lvSpriteSet(completed ? appUserInfo.lv - 1 : appUserInfo.lv);
   const float target = completed ? 1.f : expScale(appUserInfo.exp_percent);
-  bz::Action* a = expBar->runAction(bz::Sequence::create(
-      bz::DelayTime::create(4), bz::ScaleTo::create(0.5f, target, expBar->getScaleY()),
-      bz::CallFunc::create(this, &ShopResultScene::lvSpriteSetCallback)));
+  bz::Action* a = expBar->runAction(
+      bz::Sequence::create(bz::DelayTime::create(4), bz::ScaleTo::create(0.5f, target, expBar->getScaleY()),
+                           bz::CallFunc::create(this, &ShopResultScene::lvSpriteSetCallback)));
   a->setTag(kExpBarActionTag);
 }
 

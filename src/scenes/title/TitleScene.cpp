@@ -29,7 +29,9 @@ constexpr float kPressSeconds = 0.1f;
 constexpr float kPressScale = 1.2f;
 
 // The error text comes from the answer handling; never read past its field.
-std::string errorText() { return std::string(appInfo.error_text, strnlen(appInfo.error_text, sizeof appInfo.error_text)); }
+std::string errorText() {
+  return std::string(appInfo.error_text, strnlen(appInfo.error_text, sizeof appInfo.error_text));
+}
 }  // namespace
 
 // ---------------------------------------------------------------- building

@@ -8,14 +8,12 @@
 #include "src/state/PersistedKeys.h"
 
 const char* const soundFileNameList[SOUND_CNT] = {
-    "_none",          "bgm02.ogg",         "bgm01.ogg",      "bgm_warning.ogg", "bgm_play.ogg",
-    "_none",          "exp_mini.ogg",      "exp_medium.ogg", "exp_max.ogg",     "exp_8.ogg",
-    "exp_cross.ogg",  "exp_samecolor.ogg", "multi.ogg",      "block_01.ogg",    "block_02.ogg",
-    "block_03.ogg",   "block_04.ogg",      "block_05.ogg",   "block_06.ogg",    "block_07.ogg",
-    "block_08.ogg",   "block_09.ogg",      "block_10.ogg",   "block_11.ogg",    "confirm.ogg",
-    "button.ogg",     "ready.ogg",         "go.ogg",         "time_over.ogg",   "time_stop.ogg",
-    "one_more.ogg",   "item_select.ogg",   "last_dash.ogg",  "level_up.ogg",    "get_score.ogg",
-    "new_highscore.ogg",
+    "_none",        "bgm02.ogg",       "bgm01.ogg",     "bgm_warning.ogg", "bgm_play.ogg",  "_none",
+    "exp_mini.ogg", "exp_medium.ogg",  "exp_max.ogg",   "exp_8.ogg",       "exp_cross.ogg", "exp_samecolor.ogg",
+    "multi.ogg",    "block_01.ogg",    "block_02.ogg",  "block_03.ogg",    "block_04.ogg",  "block_05.ogg",
+    "block_06.ogg", "block_07.ogg",    "block_08.ogg",  "block_09.ogg",    "block_10.ogg",  "block_11.ogg",
+    "confirm.ogg",  "button.ogg",      "ready.ogg",     "go.ogg",          "time_over.ogg", "time_stop.ogg",
+    "one_more.ogg", "item_select.ogg", "last_dash.ogg", "level_up.ogg",    "get_score.ogg", "new_highscore.ogg",
 };
 
 namespace {

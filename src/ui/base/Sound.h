@@ -6,9 +6,9 @@
 
 enum soundType : int {
   SOUND_BGM_NONE = 0,
-  SOUND_BGM_HUB_1 = 1,   // hub and shop music, choice 1
-  SOUND_BGM_HUB_2 = 2,   // hub and shop music, choice 2
-  SOUND_BGM_WARNING = 3, // play music in the last seconds
+  SOUND_BGM_HUB_1 = 1,    // hub and shop music, choice 1
+  SOUND_BGM_HUB_2 = 2,    // hub and shop music, choice 2
+  SOUND_BGM_WARNING = 3,  // play music in the last seconds
   SOUND_BGM_PLAY = 4,
   SOUND_EFFECT_NONE = 5,
   SOUND_EXP_MINI = 6,
@@ -20,7 +20,7 @@ enum soundType : int {
   SOUND_MULTI = 12,
   SOUND_BLOCK_01 = 13,  // .. SOUND_BLOCK_01 + 10 is "block_11.ogg"
   SOUND_CONFIRM = 24,
-  SOUND_BUTTON = 25,    // every button press
+  SOUND_BUTTON = 25,  // every button press
   SOUND_READY = 26,
   SOUND_GO = 27,
   SOUND_TIME_OVER = 28,

@@ -23,12 +23,18 @@ constexpr const char* kLoadingSheet = "loading_01.png";
 // Frame f of animation a, in points of the sheet.
 bz::Rect loadingFrameRect(int a, int f) {
   switch (a) {
-    case 0: return {static_cast<float>((f % 7) * 71), static_cast<float>((f / 7) * 71 + 264), 71, 70};
-    case 1: return {static_cast<float>(f * 38), 0, 38, 39};
-    case 2: return {static_cast<float>(f * 37), 40, 37, 42};
-    case 3: return {static_cast<float>(f * 35), 84, 35, 41};
-    case 4: return {static_cast<float>((f % 8) * 50), static_cast<float>((f / 8) * 47 + 125), 50, 46};
-    default: return {static_cast<float>(f * 39), 219, 39, 44};
+    case 0:
+      return {static_cast<float>((f % 7) * 71), static_cast<float>((f / 7) * 71 + 264), 71, 70};
+    case 1:
+      return {static_cast<float>(f * 38), 0, 38, 39};
+    case 2:
+      return {static_cast<float>(f * 37), 40, 37, 42};
+    case 3:
+      return {static_cast<float>(f * 35), 84, 35, 41};
+    case 4:
+      return {static_cast<float>((f % 8) * 50), static_cast<float>((f / 8) * 47 + 125), 50, 46};
+    default:
+      return {static_cast<float>(f * 39), 219, 39, 44};
   }
 }
 
@@ -52,7 +58,8 @@ void setLoadingAni() {
   for (int a = 0; a < LOADING_ANI_CNT; ++a) {
     if (loadingAni[a]) continue;
     bz::Animation* animation = bz::Animation::create();
-    for (int f = 0; f < LOADING_ANI_FRAMES; ++f) animation->addSpriteFrameWithFile(kLoadingSheet, loadingFrameRect(a, f));
+    for (int f = 0; f < LOADING_ANI_FRAMES; ++f)
+      animation->addSpriteFrameWithFile(kLoadingSheet, loadingFrameRect(a, f));
     animation->setDelayPerUnit(LOADING_FRAME_SECONDS);
     animation->retain();
     loadingAni[a] = animation;

@@ -111,9 +111,15 @@ void Popup_Common::changeState(int state) {
 
   const bz::Vec2 textAt(panel->getContentSize().width / 2, -layout.depth + kFontSize / 2);
   switch (kind_) {
-    case POPUP_COMMON_NO_WOBBLET: panel->addChild(messageLabel(getText(TEXT_NO_WOBBLET), layout.box, textAt)); break;
-    case POPUP_COMMON_NO_COIN: panel->addChild(messageLabel(getText(TEXT_NO_COIN), layout.box, textAt)); break;
-    case POPUP_COMMON_NOTICE: panel->addChild(messageLabel(field(appInfo.notice_text), layout.box, textAt)); break;
+    case POPUP_COMMON_NO_WOBBLET:
+      panel->addChild(messageLabel(getText(TEXT_NO_WOBBLET), layout.box, textAt));
+      break;
+    case POPUP_COMMON_NO_COIN:
+      panel->addChild(messageLabel(getText(TEXT_NO_COIN), layout.box, textAt));
+      break;
+    case POPUP_COMMON_NOTICE:
+      panel->addChild(messageLabel(field(appInfo.notice_text), layout.box, textAt));
+      break;
     case POPUP_COMMON_NETWORK_ERROR:
       panel->addChild(messageLabel(field(appInfo.error_text), layout.box, textAt));
       break;
@@ -125,8 +131,12 @@ void Popup_Common::changeState(int state) {
       panel->addChild(messageLabel(getText(TEXT_CONTINUE_QUESTION), layout.box, textAt - bz::Vec2(0, 40)));
       break;
     }
-    case POPUP_COMMON_RESTART: panel->addChild(messageLabel(getText(TEXT_RESTART_NEEDED), layout.box, textAt)); break;
-    default: panel->addChild(messageLabel(text_, layout.box, textAt)); break;
+    case POPUP_COMMON_RESTART:
+      panel->addChild(messageLabel(getText(TEXT_RESTART_NEEDED), layout.box, textAt));
+      break;
+    default:
+      panel->addChild(messageLabel(text_, layout.box, textAt));
+      break;
   }
 
   auto callback = popupButtonCallback(&Popup_Common::buttonCallback);
@@ -147,7 +157,9 @@ void Popup_Common::changeState(int state) {
       left = popupButton(kUiCancel, kUiCancelOn, POPUP_COMMON_TAG_LEFT, callback);
       right = popupButton(kUiConfirm, kUiConfirmOn, POPUP_COMMON_TAG_RIGHT, callback);
       break;
-    default: right = popupButton(kUiConfirm, kUiConfirmOn, POPUP_COMMON_TAG_RIGHT, callback); break;
+    default:
+      right = popupButton(kUiConfirm, kUiConfirmOn, POPUP_COMMON_TAG_RIGHT, callback);
+      break;
   }
 
   bz::Menu* menu = bz::Menu::create();
@@ -197,7 +209,9 @@ void Popup_Common::buttonCallback(bz::Ref* sender) {
         bz::log("Popup_Common: no shop popup for kind %d yet", kind_);
       }
       return;
-    case POPUP_COMMON_TEXT: closePopup(); return;
+    case POPUP_COMMON_TEXT:
+      closePopup();
+      return;
     case POPUP_COMMON_NOTICE:
       if (tag == POPUP_COMMON_TAG_LEFT) {
         closePopup();
@@ -227,7 +241,8 @@ void Popup_Common::buttonCallback(bz::Ref* sender) {
       packetRequestSend(kPacketDataInfo);
       appExit(0);
       return;
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -240,7 +255,9 @@ void Popup_Common::noticeConfirm() {
       callUpdate();
       appExit(0);
       break;
-    case 6: appExit(0); break;
+    case 6:
+      appExit(0);
+      break;
     default:
       if (ANDROID_IsFacebookAlreadyLogin() == 1) FB_Login();
       break;
@@ -274,11 +291,20 @@ void Popup_Common::stayGuest() {
 void Popup_Common::onKeyBackClicked() {
   if (isClosing() || pageState_ != 0) return;
   switch (kind_) {
-    case POPUP_COMMON_TEXT: closePopup(); break;
-    case POPUP_COMMON_NOTICE: ANDROID_ExitAlert(); break;
-    case POPUP_COMMON_ACCOUNT_HAS_RECORD: stayGuest(); break;
-    case POPUP_COMMON_RESTART: appExit(0); break;
-    default: break;  // the lack and network-error popups want an answer
+    case POPUP_COMMON_TEXT:
+      closePopup();
+      break;
+    case POPUP_COMMON_NOTICE:
+      ANDROID_ExitAlert();
+      break;
+    case POPUP_COMMON_ACCOUNT_HAS_RECORD:
+      stayGuest();
+      break;
+    case POPUP_COMMON_RESTART:
+      appExit(0);
+      break;
+    default:
+      break;  // the lack and network-error popups want an answer
   }
 }
 

@@ -151,7 +151,8 @@ void PopupFrame::buttonPressAnimated(bz::Ref* sender, std::function<void()> act)
 // --- Buttons and the panel -------------------------------------------------------------------
 
 bz::MenuItemSprite* popupButton(int normalUi, int selectedUi, int tag, std::function<void(bz::Ref*)> callback) {
-  bz::MenuItemSprite* item = bz::MenuItemSprite::create(uiSpriteGet(normalUi), uiSpriteGet(selectedUi), std::move(callback));
+  bz::MenuItemSprite* item =
+      bz::MenuItemSprite::create(uiSpriteGet(normalUi), uiSpriteGet(selectedUi), std::move(callback));
   item->setTag(tag);
   return item;
 }

@@ -100,9 +100,7 @@ int Popup_Option::languageOfRow(int row) {
   return row;
 }
 
-bz::Node* Popup_Option::getPage(int state) const {
-  return state >= 0 && state < 3 ? pages_[state] : nullptr;
-}
+bz::Node* Popup_Option::getPage(int state) const { return state >= 0 && state < 3 ? pages_[state] : nullptr; }
 
 bz::MenuItem* Popup_Option::getSettingButton(int tag) const {
   return tag >= 0 && tag < kSettingButtonCnt ? settingButtons_[tag] : nullptr;
@@ -201,7 +199,8 @@ bz::Layer* Popup_Option::buildMainPage() {
     items.push_back(item);
   }
 
-  loginButton_ = bz::MenuItemImage::create("LoginNormal.png", "", popupButtonCallback(&Popup_Option::loginButtonCallback));
+  loginButton_ =
+      bz::MenuItemImage::create("LoginNormal.png", "", popupButtonCallback(&Popup_Option::loginButtonCallback));
   loginButton_->setPosition(67, 84);
   logoutButton_ =
       bz::MenuItemImage::create("LogoutNormal.png", "", popupButtonCallback(&Popup_Option::logoutButtonCallback));
@@ -392,7 +391,9 @@ void Popup_Option::buttonCallback(bz::Ref* sender) {
       persistedSetInt("bgm", 2);
       playSoundStopBgm();
       break;
-    case TAG_EFFECT_ON: persistedSetInt("effect", 0); break;
+    case TAG_EFFECT_ON:
+      persistedSetInt("effect", 0);
+      break;
     case TAG_EFFECT_OFF:
       persistedSetInt("effect", 1);
       playSoundStopEffect();
@@ -413,8 +414,12 @@ void Popup_Option::buttonCallback(bz::Ref* sender) {
       ANDROID_SetLocalPush(value);
       break;
     }
-    case TAG_LANGUAGE: changeState(PAGE_LANGUAGE); break;
-    case TAG_HELP: changeState(PAGE_HELP); break;
+    case TAG_LANGUAGE:
+      changeState(PAGE_LANGUAGE);
+      break;
+    case TAG_HELP:
+      changeState(PAGE_HELP);
+      break;
     case TAG_CLOSE:
       if (pageState_ != PAGE_MAIN) {
         changeState(PAGE_MAIN);
@@ -422,8 +427,12 @@ void Popup_Option::buttonCallback(bz::Ref* sender) {
         closePopup();
       }
       break;
-    case TAG_HELP_PREV: helpMove(-1); break;
-    case TAG_HELP_NEXT: helpMove(1); break;
+    case TAG_HELP_PREV:
+      helpMove(-1);
+      break;
+    case TAG_HELP_NEXT:
+      helpMove(1);
+      break;
     case TAG_CREDIT: {
       bz::Node* credit = creditFactory() ? creditFactory()() : nullptr;
       if (credit) {
@@ -434,7 +443,8 @@ void Popup_Option::buttonCallback(bz::Ref* sender) {
       }
       break;
     }
-    default: return;
+    default:
+      return;
   }
   lightButtons();
   persistedSetInt("saveOption", 1);

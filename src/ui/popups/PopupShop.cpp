@@ -67,7 +67,8 @@ T* listEntry(bz::Array* list, int index) {
 void setItemShopItemPress(std::function<void(int itemPosition)> press) { itemShopItemPress() = std::move(press); }
 
 void shopPopupOpenersInstall() {
-  setShopPopupOpener(POPUP_COMMON_NO_WOBBLET, [](bz::Node* parent, int zOrder) { Popup_WobbletShop::show(parent, zOrder); });
+  setShopPopupOpener(POPUP_COMMON_NO_WOBBLET,
+                     [](bz::Node* parent, int zOrder) { Popup_WobbletShop::show(parent, zOrder); });
   setShopPopupOpener(POPUP_COMMON_NO_COIN, [](bz::Node* parent, int zOrder) { Popup_CoinShop::show(parent, zOrder); });
 }
 
@@ -120,7 +121,8 @@ void Popup_CoinShop::build() {
 
     const InappObject* entry = listEntry<InappObject>(coinShopList, i);
     if (entry && entry->save_yn == 1) popupPlace(page, bz::Sprite::create("sale_01.png"), x0 + 1, y0 + 51, {0, 0}, 3);
-    NumberSprite* coins = NumberSprite::create(entry ? entry->coin : 0, NumberSprite::kPlain, NumberSprite::kCentre, kWhite, true);
+    NumberSprite* coins =
+        NumberSprite::create(entry ? entry->coin : 0, NumberSprite::kPlain, NumberSprite::kCentre, kWhite, true);
     coins->setPosition(32, -10);
     coins->setScale(0.4f);
     pack->addChild(coins);
@@ -227,7 +229,8 @@ void Popup_WobbletShop::build() {
     bz::Node* coin = popupPlace(page, uiSpriteGet(kUiCoinIcon), 205, priceY[i]);
     coin->setScale(0.52f);
     const ItemObject* offer = listEntry<ItemObject>(wobbletShopList, i);
-    NumberSprite* price = NumberSprite::create(offer ? offer->coin : 0, NumberSprite::kPlain, NumberSprite::kLeft, kWhite, true);
+    NumberSprite* price =
+        NumberSprite::create(offer ? offer->coin : 0, NumberSprite::kPlain, NumberSprite::kLeft, kWhite, true);
     price->setPosition(227, priceY[i] + 10);
     price->setScale(0.5f);
     page->addChild(price);

@@ -9,8 +9,8 @@
 // design point; the per-language sheets store their rectangles in pixels, the others in points.
 struct UiArtSheet {
   const char* sheet;
-  int width, height;   // pixels
-  int pixelsPerUnit;   // of the stored rectangles: 2 for points, 1 for pixels
+  int width, height;  // pixels
+  int pixelsPerUnit;  // of the stored rectangles: 2 for points, 1 for pixels
   const char* description;
 };
 

@@ -22,28 +22,44 @@ constexpr DigitStyle kPlainStyle{UI_NUM_DIGIT_0, 1.0f, false, {}};
 // The three-argument builder's and the single digit's styles.
 DigitStyle shortStyle(int type) {
   switch (type) {
-    case UI_NUM_SCORE: return {UI_SCORE_DIGIT_0, 1.0f, false, {}};
-    case UI_NUM_SCORE_75: return {UI_SCORE_DIGIT_0, 0.75f, false, {}};
-    case UI_NUM_PLAIN_75: return {UI_NUM_DIGIT_0, 0.75f, false, {}};
-    case UI_NUM_COMBO: return {UI_COMBO_DIGIT_0, 1.0f, false, {}};
-    case UI_NUM_PLAIN_BROWN: return {UI_NUM_DIGIT_0, 0.5f, true, {37, 20, 0}};
-    case UI_NUM_PLAIN_NAVY: return {UI_NUM_DIGIT_0, 0.5f, true, {0, 39, 76}};
-    case UI_NUM_PLAIN_HALF: return {UI_NUM_DIGIT_0, 0.5f, false, {}};
-    default: return kPlainStyle;  // 2, 3, 4 and anything unknown
+    case UI_NUM_SCORE:
+      return {UI_SCORE_DIGIT_0, 1.0f, false, {}};
+    case UI_NUM_SCORE_75:
+      return {UI_SCORE_DIGIT_0, 0.75f, false, {}};
+    case UI_NUM_PLAIN_75:
+      return {UI_NUM_DIGIT_0, 0.75f, false, {}};
+    case UI_NUM_COMBO:
+      return {UI_COMBO_DIGIT_0, 1.0f, false, {}};
+    case UI_NUM_PLAIN_BROWN:
+      return {UI_NUM_DIGIT_0, 0.5f, true, {37, 20, 0}};
+    case UI_NUM_PLAIN_NAVY:
+      return {UI_NUM_DIGIT_0, 0.5f, true, {0, 39, 76}};
+    case UI_NUM_PLAIN_HALF:
+      return {UI_NUM_DIGIT_0, 0.5f, false, {}};
+    default:
+      return kPlainStyle;  // 2, 3, 4 and anything unknown
   }
 }
 
 // The nine-argument builder's styles; 7..9 have none of their own there and draw as above.
 DigitStyle fullStyle(int type) {
   switch (type) {
-    case UI_NUM_SCORE: return {UI_SCORE_DIGIT_0, 1.0f, false, {}};
-    case UI_NUM_SCORE_75: return {UI_SCORE_DIGIT_0, 0.75f, false, {}};
-    case UI_NUM_SCORE_65: return {UI_SCORE_DIGIT_0, 0.65f, false, {}};
-    case UI_NUM_SCORE_50: return {UI_SCORE_DIGIT_0, 0.5f, false, {}};
-    case UI_NUM_PLAIN: return {UI_NUM_DIGIT_0, 1.0f, false, {}};
-    case UI_NUM_PLAIN_75: return {UI_NUM_DIGIT_0, 0.75f, false, {}};
-    case UI_NUM_COMBO: return {UI_COMBO_DIGIT_0, 1.0f, false, {}};
-    default: return shortStyle(type);
+    case UI_NUM_SCORE:
+      return {UI_SCORE_DIGIT_0, 1.0f, false, {}};
+    case UI_NUM_SCORE_75:
+      return {UI_SCORE_DIGIT_0, 0.75f, false, {}};
+    case UI_NUM_SCORE_65:
+      return {UI_SCORE_DIGIT_0, 0.65f, false, {}};
+    case UI_NUM_SCORE_50:
+      return {UI_SCORE_DIGIT_0, 0.5f, false, {}};
+    case UI_NUM_PLAIN:
+      return {UI_NUM_DIGIT_0, 1.0f, false, {}};
+    case UI_NUM_PLAIN_75:
+      return {UI_NUM_DIGIT_0, 0.75f, false, {}};
+    case UI_NUM_COMBO:
+      return {UI_COMBO_DIGIT_0, 1.0f, false, {}};
+    default:
+      return shortStyle(type);
   }
 }
 
@@ -89,8 +105,8 @@ bz::Sprite* uiSpriteGet(int uiId) {
   return bz::Sprite::create(file, uiRectGet(uiId));
 }
 
-bz::Sprite* uiNumSpriteGet(int value, int gap, int x, int y, uiNumType type, uiNumDrawType drawType,
-                           bool grouping, int prefix, bool shadow) {
+bz::Sprite* uiNumSpriteGet(int value, int gap, int x, int y, uiNumType type, uiNumDrawType drawType, bool grouping,
+                           int prefix, bool shadow) {
   const DigitStyle style = fullStyle(type);
   bz::Sprite* box = bz::Sprite::create();
   box->setTag(value);
@@ -127,10 +143,17 @@ bz::Sprite* uiNumSpriteGet(int value, int gap, int x, int y, uiNumType type, uiN
   box->setAnchorPoint(bz::Vec2(0, 0));
   const float fx = static_cast<float>(x), fy = static_cast<float>(y);
   switch (drawType) {
-    case UI_NUM_DRAW_LEFT: box->setPosition(fx, fy); break;
-    case UI_NUM_DRAW_RIGHT: box->setPosition(fx - width, fy); break;
-    case UI_NUM_DRAW_CENTER: box->setPosition(fx - width / 2, fy); break;
-    default: break;  // left where the caller puts it
+    case UI_NUM_DRAW_LEFT:
+      box->setPosition(fx, fy);
+      break;
+    case UI_NUM_DRAW_RIGHT:
+      box->setPosition(fx - width, fy);
+      break;
+    case UI_NUM_DRAW_CENTER:
+      box->setPosition(fx - width / 2, fy);
+      break;
+    default:
+      break;  // left where the caller puts it
   }
   return box;
 }

@@ -19,8 +19,8 @@ bz::Sprite* uiSpriteGet(int uiId);
 // every digit. The container's width carries a little padding for numbers with fewer than two
 // commas when grouping. Negative values show their magnitude (there is no minus glyph); styles
 // 7..9 and unknown styles draw plain digits.
-bz::Sprite* uiNumSpriteGet(int value, int gap, int x, int y, uiNumType type, uiNumDrawType drawType,
-                           bool grouping, int prefix, bool shadow);
+bz::Sprite* uiNumSpriteGet(int value, int gap, int x, int y, uiNumType type, uiNumDrawType drawType, bool grouping,
+                           int prefix, bool shadow);
 
 // The digits of `value` in style `type`, centre-anchored glyphs from x = 0, not placed.
 bz::Sprite* uiNumSpriteGet(int value, int gap, uiNumType type);

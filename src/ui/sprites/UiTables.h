@@ -20,16 +20,16 @@ enum : int {
 
 // Digit styles of the number builders: digit strip, scale and tint.
 enum uiNumType : int {
-  UI_NUM_SCORE = 0,         // score digits, 1.0
-  UI_NUM_SCORE_75 = 1,      // score digits, 0.75
-  UI_NUM_SCORE_65 = 2,      // score digits at 0.65 (nine-argument builder), plain digits otherwise
-  UI_NUM_SCORE_50 = 3,      // score digits at 0.5 (nine-argument builder), plain digits otherwise
-  UI_NUM_PLAIN = 4,         // plain digits, 1.0
-  UI_NUM_PLAIN_75 = 5,      // plain digits, 0.75
-  UI_NUM_COMBO = 6,         // combo digits, 1.0
-  UI_NUM_PLAIN_BROWN = 7,   // plain digits, 0.5, tinted (37, 20, 0)
-  UI_NUM_PLAIN_NAVY = 8,    // plain digits, 0.5, tinted (0, 39, 76)
-  UI_NUM_PLAIN_HALF = 9,    // plain digits, 0.5
+  UI_NUM_SCORE = 0,        // score digits, 1.0
+  UI_NUM_SCORE_75 = 1,     // score digits, 0.75
+  UI_NUM_SCORE_65 = 2,     // score digits at 0.65 (nine-argument builder), plain digits otherwise
+  UI_NUM_SCORE_50 = 3,     // score digits at 0.5 (nine-argument builder), plain digits otherwise
+  UI_NUM_PLAIN = 4,        // plain digits, 1.0
+  UI_NUM_PLAIN_75 = 5,     // plain digits, 0.75
+  UI_NUM_COMBO = 6,        // combo digits, 1.0
+  UI_NUM_PLAIN_BROWN = 7,  // plain digits, 0.5, tinted (37, 20, 0)
+  UI_NUM_PLAIN_NAVY = 8,   // plain digits, 0.5, tinted (0, 39, 76)
+  UI_NUM_PLAIN_HALF = 9,   // plain digits, 0.5
 };
 
 // Where the given point lies on a built number.

@@ -35,10 +35,10 @@ TEST_F(GraphicInfoTest, FitFiguresByFrameShape) {
     float fill;
   };
   const Case cases[] = {
-      {{480, 854}, false, 1.5f / (854.f / 480.f) + 0.01f, 1.172f},  // taller than the design
+      {{480, 854}, false, 1.5f / (854.f / 480.f) + 0.01f, 1.172f},   // taller than the design
       {{768, 1024}, true, (1024.f / 768.f) / 1.5f + 0.01f, 1.112f},  // wider than the design
-      {{640, 960}, false, 1.01f, 0.990f},                             // the design's own shape
-      {{0, 960}, false, 1.01f, 0.990f},                               // unusable: fits like the design
+      {{640, 960}, false, 1.01f, 0.990f},                            // the design's own shape
+      {{0, 960}, false, 1.01f, 0.990f},                              // unusable: fits like the design
       {{std::numeric_limits<float>::quiet_NaN(), 960}, false, 1.01f, 0.990f},
   };
   for (const Case& c : cases) {

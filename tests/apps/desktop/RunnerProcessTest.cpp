@@ -23,8 +23,8 @@ using test_support::runCommand;
 // A fresh folder per call: CTest runs these tests side by side.
 std::string tempDir(const std::string& name) {
   static int serial = 0;
-  std::string d = ::testing::TempDir() + "/brimzo-apps-" + name + "-" + std::to_string(getpid()) + "-" +
-                  std::to_string(++serial);
+  std::string d =
+      ::testing::TempDir() + "/brimzo-apps-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
   std::filesystem::remove_all(d);
   std::filesystem::create_directories(d);
   return d;
@@ -55,7 +55,8 @@ std::vector<std::vector<int>> board(const std::string& dump, size_t from = 0) {
     std::istringstream cells(line);
     std::vector<int> row;
     std::string cell;
-    while (cells >> cell) row.push_back(std::isdigit(static_cast<unsigned char>(cell[0])) ? cell[0] - '0' : cell[1] - '0');
+    while (cells >> cell)
+      row.push_back(std::isdigit(static_cast<unsigned char>(cell[0])) ? cell[0] - '0' : cell[1] - '0');
     rows.push_back(row);
   }
   return rows;
@@ -81,8 +82,8 @@ TEST(HeadlessRunner, ADraggedRunScoresAndTheSeedFixesTheBoard) {
     if (b[5][c] == b[5][c + 1]) col = c;
   ASSERT_GE(col, 0) << "seed 5 was chosen for a pair on the bottom row:\n" << first.text;
   auto x = [](int c) { return std::to_string(1 + 26.5 + 53 * c); };
-  std::string drag = "frames 240\ndown " + x(col) + " 69.5\nframes 2\nmove " + x(col + 1) +
-                     " 69.5\nframes 2\nup " + x(col + 1) + " 69.5\nframes 120\ndump state\n";
+  std::string drag = "frames 240\ndown " + x(col) + " 69.5\nframes 2\nmove " + x(col + 1) + " 69.5\nframes 2\nup " +
+                     x(col + 1) + " 69.5\nframes 120\ndump state\n";
   Output played = headless(drag, "--seed 5 --no-tutorial --play");
   ASSERT_EQ(played.status, 0) << played.text;
   EXPECT_GT(field(played.text, "score"), 0) << played.text;
@@ -149,8 +150,11 @@ TEST(HeadlessRunner, BotPlaysTheGameSceneToItsEndTheSameWayForOneSeed) {
   size_t at = text.find("game ended after ");
   ASSERT_NE(at, std::string::npos) << text;
   int turns = -1, longest = -1, score = -1, current = -1, high = -1;
-  ASSERT_EQ(std::sscanf(text.c_str() + at, "game ended after %*f s: %d turns, longest run %d, score %d; stored currentscore %d, highscore %d",
-                        &turns, &longest, &score, &current, &high), 5)
+  ASSERT_EQ(
+      std::sscanf(text.c_str() + at,
+                  "game ended after %*f s: %d turns, longest run %d, score %d; stored currentscore %d, highscore %d",
+                  &turns, &longest, &score, &current, &high),
+      5)
       << text;
   EXPECT_GT(score, 0);
   EXPECT_EQ(current, score) << "the game stored what it scored";
@@ -159,7 +163,9 @@ TEST(HeadlessRunner, BotPlaysTheGameSceneToItsEndTheSameWayForOneSeed) {
   EXPECT_GT(turns, 10);
   // One line per turn, through the clock's run and the last dash (the finale's bombs score after it).
   EXPECT_NE(text.find("turn   1 at "), std::string::npos) << text;
-  EXPECT_NE(text.find("turn " + std::string(turns < 100 ? " " : "") + std::to_string(turns) + " at "), std::string::npos) << text;
+  EXPECT_NE(text.find("turn " + std::string(turns < 100 ? " " : "") + std::to_string(turns) + " at "),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find(", play): run of "), std::string::npos) << text;
   EXPECT_NE(text.find(", last dash): run of "), std::string::npos) << text;
 
@@ -235,8 +241,8 @@ TEST(DesktopRunner, AScriptWalksTheGameAndSavesScreensOnTheWay) {
   // The first start: the log-in prompt over the hub; then the hub with it closed.
   std::ofstream(dir + "/script.txt") << "frames 60\nscreenshot " << dir << "/prompt.png\ntap 292 355\nframes 40\n"
                                      << "dump state\nscreenshot " << dir << "/hub.png\nscreenshot\n";
-  Output o = runCommand(kEnv + "SDL_VIDEODRIVER=offscreen " + BRIMZO_DESKTOP_BIN + " --offline --no-audio --data-dir " + dir +
-                        "/data --script " + dir + "/script.txt");
+  Output o = runCommand(kEnv + "SDL_VIDEODRIVER=offscreen " + BRIMZO_DESKTOP_BIN + " --offline --no-audio --data-dir " +
+                        dir + "/data --script " + dir + "/script.txt");
   EXPECT_EQ(o.status, 3) << o.text;  // the last line (no file) is refused; the rest ran
   EXPECT_NE(o.text.find("script.txt:7: screenshot wants one file name"), std::string::npos) << o.text;
   EXPECT_NE(o.text.find("scene hub\nlock 0\n"), std::string::npos) << o.text;

@@ -212,7 +212,8 @@ class DesktopActivityTest : public ::testing::Test {
   void install() {
     standIn = std::make_shared<bz::JavaStandIn>();
     bz::setJavaBackend(standIn);
-    desktopActivityInstall(standIn, DesktopActivityConfig{dir, {{"1000000000000001", "Ada"}, {"1000000000000002", "Bo"}}});
+    desktopActivityInstall(standIn,
+                           DesktopActivityConfig{dir, {{"1000000000000001", "Ada"}, {"1000000000000002", "Bo"}}});
     bz::drainMainThreadQueue();
   }
   int callInt(const char* method) { return bz::callJava(method, "()I").intValue; }
@@ -279,12 +280,19 @@ TEST(RunnerSetUp, LanguageFromTheLocale) {
     int language;
   };
   const Case cases[] = {
-      {nullptr, nullptr, "de_DE.UTF-8", 3}, {nullptr, nullptr, "ko_KR.UTF-8", 0}, {nullptr, nullptr, "ja_JP", 2},
-      {nullptr, nullptr, "zh_CN.UTF-8", 7}, {nullptr, nullptr, "fr", 4},          {nullptr, nullptr, "es_ES", 5},
-      {nullptr, nullptr, "it_IT", 6},       {nullptr, nullptr, "C.UTF-8", 1},     {nullptr, nullptr, "pt_BR", 1},
-      {nullptr, nullptr, nullptr, 1},       {"", "", "", 1},
-      {"fr_FR", "de_DE", "ja_JP", 4},       // LC_ALL wins
-      {"", "de_DE", "ja_JP", 3},            // then LC_MESSAGES
+      {nullptr, nullptr, "de_DE.UTF-8", 3},
+      {nullptr, nullptr, "ko_KR.UTF-8", 0},
+      {nullptr, nullptr, "ja_JP", 2},
+      {nullptr, nullptr, "zh_CN.UTF-8", 7},
+      {nullptr, nullptr, "fr", 4},
+      {nullptr, nullptr, "es_ES", 5},
+      {nullptr, nullptr, "it_IT", 6},
+      {nullptr, nullptr, "C.UTF-8", 1},
+      {nullptr, nullptr, "pt_BR", 1},
+      {nullptr, nullptr, nullptr, 1},
+      {"", "", "", 1},
+      {"fr_FR", "de_DE", "ja_JP", 4},  // LC_ALL wins
+      {"", "de_DE", "ja_JP", 3},       // then LC_MESSAGES
   };
   for (const Case& c : cases) {
     EXPECT_EQ(languageFromLocale(c.all, c.messages, c.lang), c.language) << (c.lang ? c.lang : "(unset)");

@@ -51,11 +51,14 @@ class OnlineFaults : public ::testing::Test {
     ASSERT_FALSE(me.empty()) << first.text;
     coins = fieldOf(lastPlayer(first.text), "coin");
     // A friend's gift of 100 coins waits in the mailbox.
-    ASSERT_NE(server->admin("/admin/mail", "{\"id\": \"" + me + "\", \"from\": \"100004181920311\", \"name\": "
-                                           "\"Mina Holt\", \"coin\": 100}"),
+    ASSERT_NE(server->admin("/admin/mail", "{\"id\": \"" + me +
+                                               "\", \"from\": \"100004181920311\", \"name\": "
+                                               "\"Mina Holt\", \"coin\": 100}"),
               "");
   }
-  Output play(const std::string& script) { return headless(script, dir + "/player", server.get(), "--seed 3 --no-tutorial"); }
+  Output play(const std::string& script) {
+    return headless(script, dir + "/player", server.get(), "--seed 3 --no-tutorial");
+  }
   void fault(const std::string& json) { ASSERT_NE(server->admin("/admin/fault", json), "") << json; }
 
   std::string dir, me;

@@ -76,7 +76,8 @@ const std::string kSecondGame =
     "wait scene shop 10\n"
     "wait net 20\n"
     "press 0 until play\n" +  // the new item's panel, then start
-    kBotGameToHub + "dump player\n";
+    kBotGameToHub +
+    "dump player\n";
 
 // The section of `text` from the n-th (0-based) "login " line of a player dump on.
 std::string playerDump(const std::string& text, int n) {
@@ -283,7 +284,8 @@ TEST_F(OnlineFlow, ASocialLogInListsTheFriendsAndAGuestMovesToItsSocialAccount) 
   EXPECT_NE(guest.text.find("For a safe log-in, you need restart the application."), std::string::npos) << guest.text;
   EXPECT_NE(guest.text.find("appExit(0)"), std::string::npos) << guest.text;
   EXPECT_EQ(guest.text.find("frame ", guest.text.find("appExit(0)")), std::string::npos)
-      << "the game ended at the restart button:\n" << guest.text;
+      << "the game ended at the restart button:\n"
+      << guest.text;
   std::string asGuest = playerDump(guest.text, 1);
   const long guestCoins = fieldOf(asGuest, "coin");
 
@@ -361,7 +363,8 @@ TEST(OnlineByDefault, TheOnlineBotPlaysAGameAndPrintsWhatTheServerMadeOfIt) {
   size_t summary = o.text.find("online as guest G");
   ASSERT_NE(summary, std::string::npos) << o.text;
   EXPECT_NE(o.text.find("high score " + std::to_string(score) + ";", summary), std::string::npos) << o.text;
-  EXPECT_NE(o.text.find(" of 9\n", summary), std::string::npos) << "the weekly ranking with the bot friends:\n" << o.text;
+  EXPECT_NE(o.text.find(" of 9\n", summary), std::string::npos) << "the weekly ranking with the bot friends:\n"
+                                                                << o.text;
 }
 
 }  // namespace

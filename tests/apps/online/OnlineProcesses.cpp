@@ -54,8 +54,8 @@ std::string curlPost(const std::string& url, const std::string& body, const std:
 
 std::string freshDir(const std::string& name) {
   static int serial = 0;
-  std::string d = ::testing::TempDir() + "/brimzo-online-" + name + "-" + std::to_string(getpid()) + "-" +
-                  std::to_string(++serial);
+  std::string d =
+      ::testing::TempDir() + "/brimzo-online-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
   std::filesystem::remove_all(d);
   std::filesystem::create_directories(d);
   return d;
@@ -128,8 +128,7 @@ void ServerProcess::kill() {
 
 std::string ServerProcess::admin(const std::string& path, const std::string& json) const {
   long status = 0;
-  std::string answer =
-      curlPost(base() + path, json, caFile(), std::string("X-Admin-Token: ") + kAdminToken, &status);
+  std::string answer = curlPost(base() + path, json, caFile(), std::string("X-Admin-Token: ") + kAdminToken, &status);
   return status == 200 ? answer : "";
 }
 
@@ -141,8 +140,8 @@ Output headless(const std::string& script, const std::string& dataDir, const Ser
                 const std::string& extraArgs) {
   // The game may end itself mid-frame (the restart after an account switch), its scene still alive:
   // not a leak for the sanitizer build to report.
-  std::string command =
-      std::string("ASAN_OPTIONS=detect_leaks=0 ") + BRIMZO_RUNNER_EMULATOR + BRIMZO_HEADLESS_BIN + " --data-dir " + dataDir;
+  std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 ") + BRIMZO_RUNNER_EMULATOR + BRIMZO_HEADLESS_BIN +
+                        " --data-dir " + dataDir;
   if (!script.empty()) {
     std::string scriptPath = dataDir + ".script.txt";
     std::ofstream(scriptPath) << script;

@@ -25,7 +25,12 @@ TEST_F(BridgeTest, CommaprintGroupsThreeDigitsFromTheRight) {
   const struct {
     uint32_t value;
     const char* text;
-  } cases[] = {{0, "0"}, {7, "7"}, {999, "999"}, {1000, "1,000"}, {99999, "99,999"}, {1234567, "1,234,567"},
+  } cases[] = {{0, "0"},
+               {7, "7"},
+               {999, "999"},
+               {1000, "1,000"},
+               {99999, "99,999"},
+               {1234567, "1,234,567"},
                {4294967295u, "4,294,967,295"}};
   for (const auto& c : cases) EXPECT_STREQ(commaprint(c.value), c.text) << c.value;
 }
@@ -53,9 +58,11 @@ TEST_F(BridgeTest, PostsCarryTheTextsAndTheirKinds) {
   ASSERT_EQ(feeds.size(), 3u);
   const std::vector<bz::JavaArg> score = {4, std::string("Ann scored 1,234,567 points on Brimzo!"), std::string("")};
   EXPECT_EQ(feeds[0].args, score);
-  const std::vector<bz::JavaArg> rank = {2, std::string("Last week's weekly tournament ranking for Ann was 3."), std::string("")};
+  const std::vector<bz::JavaArg> rank = {2, std::string("Last week's weekly tournament ranking for Ann was 3."),
+                                         std::string("")};
   EXPECT_EQ(feeds[1].args, rank);
-  const std::vector<bz::JavaArg> level = {1, std::string(getText(69)) + "\nAnn achieved Level 12 on Brimzo!", std::string("")};
+  const std::vector<bz::JavaArg> level = {1, std::string(getText(69)) + "\nAnn achieved Level 12 on Brimzo!",
+                                          std::string("")};
   EXPECT_EQ(feeds[2].args, level);
 
   const auto actions = activity->callsTo("sendAction");
@@ -70,16 +77,19 @@ TEST_F(BridgeTest, RankupNamesTheFriendInTheLanguagesOrder) {
   const struct {
     int language;
     bool marginFirst;
-  } cases[] = {{LANGUAGE_ENGLISH, false}, {LANGUAGE_GERMAN, false}, {LANGUAGE_KOREAN, true},
-               {LANGUAGE_JAPANESE, true}, {LANGUAGE_CHINESE, true}};
+  } cases[] = {{LANGUAGE_ENGLISH, false},
+               {LANGUAGE_GERMAN, false},
+               {LANGUAGE_KOREAN, true},
+               {LANGUAGE_JAPANESE, true},
+               {LANGUAGE_CHINESE, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.language);
     setLanguage(c.language);
     activity->clearCalls();
     FB_PostRankup(12345, "f1");
-    const std::string line1 = c.marginFirst
-                                  ? textFormat(getText(67), {std::string("Ann"), std::string("12,345"), std::string("Bob")})
-                                  : textFormat(getText(67), {std::string("Ann"), std::string("Bob"), std::string("12,345")});
+    const std::string line1 =
+        c.marginFirst ? textFormat(getText(67), {std::string("Ann"), std::string("12,345"), std::string("Bob")})
+                      : textFormat(getText(67), {std::string("Ann"), std::string("Bob"), std::string("12,345")});
     const std::vector<bz::JavaArg> expected = {3, line1 + "\n" + textFormat(getText(68), {std::string("Bob")}),
                                                std::string("f1")};
     ASSERT_EQ(activity->callsTo("sendPublishFeed").size(), 1u);
@@ -94,7 +104,8 @@ TEST_F(BridgeTest, RankupNamesTheFriendInTheLanguagesOrder) {
   addFriend("f9", "%s%n%d");
   activity->clearCalls();
   FB_PostRankup(7, "f9");
-  EXPECT_EQ(textArg("sendPublishFeed", 1), "Ann has overtaken %s%n%d by 7 points on Brimzo!\nBetter go get 'em, %s%n%d!");
+  EXPECT_EQ(textArg("sendPublishFeed", 1),
+            "Ann has overtaken %s%n%d by 7 points on Brimzo!\nBetter go get 'em, %s%n%d!");
 }
 
 TEST_F(BridgeTest, GuestSendsNothingSocialButStillSendsWobblets) {
@@ -116,9 +127,9 @@ TEST_F(BridgeTest, GuestSendsNothingSocialButStillSendsWobblets) {
   FB_Login();
   FB_Logout();
   FB_GetFriends();
-  EXPECT_EQ(methodsCalled(), (std::vector<std::string>{"setWobbletFriendId", "sendRequestMessageSet",
-                                                        "sendRequestSendWobblet", "facebookLogin", "facebookLogout",
-                                                        "sendRequests"}));
+  EXPECT_EQ(methodsCalled(),
+            (std::vector<std::string>{"setWobbletFriendId", "sendRequestMessageSet", "sendRequestSendWobblet",
+                                      "facebookLogin", "facebookLogout", "sendRequests"}));
   EXPECT_EQ(textArg("setWobbletFriendId", 0), "f1");
   EXPECT_EQ(textArg("sendRequestMessageSet", 0), getText(41));
 }
@@ -159,7 +170,7 @@ TEST_F(BridgeTest, RequestDialogsSetTheirMessageFirst) {
   FB_SendGiveMeWobblet();
   FB_SendInvite();
   ASSERT_EQ(methodsCalled(), (std::vector<std::string>{"sendRequestMessageSet", "sendRequestGiveMeWobblet",
-                                                        "sendRequestMessageSet", "sendRequestInvite"}));
+                                                       "sendRequestMessageSet", "sendRequestInvite"}));
   EXPECT_EQ(activity->calls()[0].args[0], bz::JavaArg(std::string(getText(78))));
   EXPECT_EQ(activity->calls()[2].args[0], bz::JavaArg(std::string(getText(77))));
 }
@@ -169,7 +180,10 @@ TEST_F(BridgeTest, LikeCheckOnlyForAReadyOnlineSocialPlayer) {
     uint8_t guest, offline, checked, ready;
     bool asks;
   };
-  const Case cases[] = {{0, 0, 0, 1, true}, {1, 0, 0, 1, false}, {0, 1, 0, 1, false}, {0, 0, 1, 1, false},
+  const Case cases[] = {{0, 0, 0, 1, true},
+                        {1, 0, 0, 1, false},
+                        {0, 1, 0, 1, false},
+                        {0, 0, 1, 1, false},
                         {0, 0, 0, 0, false}};
   for (const Case& c : cases) {
     appInfo.guest = c.guest;

@@ -342,8 +342,8 @@ TEST_F(NativeEntryTest, SharedBitmapRotatesEveryWordAndRefusesBadSizes) {
   EXPECT_EQ(bitmapQuorp.pixels, (std::vector<uint8_t>{0x44, 0x11, 0x22, 0x33, 0xD0, 0xA0, 0xB0, 0xC0}));
   EXPECT_EQ(swapAlpha(0xAABBCCDDu), 0xBBCCDDAAu);
 
-  for (auto [w, h, n] : {std::tuple<int, int, size_t>{3, 1, 8}, {0, 5, 8}, {-1, -8, 8}, {5000, 1, 1u << 20},
-                         {0x40000000, 4, 8}}) {
+  for (auto [w, h, n] :
+       {std::tuple<int, int, size_t>{3, 1, 8}, {0, 5, 8}, {-1, -8, 8}, {5000, 1, 1u << 20}, {0x40000000, 4, 8}}) {
     SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
     nativeGetBitmap(2, 1, px.data(), px.size());
     nativeGetBitmap(w, h, px.data(), n);

@@ -256,7 +256,8 @@ const std::vector<Export>& exportTable() {
          t.fixture.step();
          EXPECT_EQ(appInfo.scene_type, SCENE_KIND_TITLE);
        }},
-      {"nativeReplaceTitle", "", "", [](T& t) {
+      {"nativeReplaceTitle", "", "",
+       [](T& t) {
          t.runScene(SCENE_KIND_SHOP_RESULT);
          appInfo.loading_shown = 1;
        },
@@ -266,8 +267,7 @@ const std::vector<Export>& exportTable() {
          t.fixture.step();
          EXPECT_EQ(appInfo.scene_type, SCENE_KIND_TITLE);
        }},
-      {"nativeSetGuestId", "String id", "\"guest-77\"", nothing,
-       [](T&) { EXPECT_EQ(getGuestId(), "guest-77"); }},
+      {"nativeSetGuestId", "String id", "\"guest-77\"", nothing, [](T&) { EXPECT_EQ(getGuestId(), "guest-77"); }},
       {"nativeSetMacAddress", "String hash", "\"mac#5e\"", nothing,
        [](T&) { EXPECT_STREQ(appInfo.mac_hash, "mac#5e"); }},
       {"nativeSetToken", "String token", "\"push-\\uD55C-token\"", nothing,
@@ -437,8 +437,7 @@ const std::vector<Export>& exportTable() {
        }},
 
       // ---- mailbox
-      {"nativeMessageReset", "", "",
-       [](T&) { messageList->addObject(MessageObject::create(1, "old", "o1", 0, 0, 0)); },
+      {"nativeMessageReset", "", "", [](T&) { messageList->addObject(MessageObject::create(1, "old", "o1", 0, 0, 0)); },
        [](T&) { EXPECT_EQ(messageList->count(), 0u); }},
       {"nativeMessageSet", "String senderId, String senderName, int seq, int coin, int life",
        "\"s-id\", \"Sender \\uD55C\", 91, 92, 93", nothing,

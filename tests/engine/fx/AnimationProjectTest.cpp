@@ -80,7 +80,8 @@ TEST(AnimationProject, KeysInterpolateHoldAndLoop) {
       <symbol name="looped" duration="2" loop="true">
         <text string="hi" size="20" color="10,20,30"><key t="0" y="0"/><key t="2" y="200"/></text>
       </symbol>
-    </project>)", &error);
+    </project>)",
+                                                              &error);
   ASSERT_NE(project, nullptr) << error;
   AnimationSymbol* once = project->createSymbol("once");
   Node* part = once->getChildren().at(0);
@@ -120,7 +121,8 @@ TEST(AnimationProject, DamagedProjectTextIsRefusedWithAReason) {
       {"picture without file", "<project name='p'><symbol name='a'><picture/></symbol></project>"},
       {"bad size", "<project name='p'><symbol name='a'><text size='0'/></symbol></project>"},
       {"bad colour", "<project name='p'><symbol name='a'><text color='1,2'/></symbol></project>"},
-      {"falling key times", "<project name='p'><symbol name='a'><text><key t='1'/><key t='0.5'/></text></symbol></project>"},
+      {"falling key times",
+       "<project name='p'><symbol name='a'><text><key t='1'/><key t='0.5'/></text></symbol></project>"},
       {"key without time", "<project name='p'><symbol name='a'><text><key x='1'/></text></symbol></project>"},
       {"bad key value", "<project name='p'><symbol name='a'><text><key t='0' x='nan'/></text></symbol></project>"},
   };

@@ -18,7 +18,8 @@ namespace {
 
 std::string plist(const std::string& dictBody) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<plist version=\"1.0\"><dict>\n" + dictBody + "</dict></plist>\n";
+         "<plist version=\"1.0\"><dict>\n" +
+         dictBody + "</dict></plist>\n";
 }
 
 const char* kSparkle = R"(
@@ -79,7 +80,7 @@ TEST_F(ParticleFileTest, APlistFileConfiguresTheSystemAndItsTextureBesideIt) {
   EXPECT_FLOAT_EQ(c.endSize, 2);
   EXPECT_FLOAT_EQ(c.startColor.g, 0.8f);
   EXPECT_FLOAT_EQ(c.endColor.a, 0);
-  EXPECT_FLOAT_EQ(c.endColor.r, 1);  // absent keys keep their defaults
+  EXPECT_FLOAT_EQ(c.endColor.r, 1);     // absent keys keep their defaults
   EXPECT_FLOAT_EQ(c.emissionRate, 50);  // the count over one lifespan
   EXPECT_EQ(c.blend, BlendFunc::additive());
   ASSERT_NE(p->getTexture(), nullptr);
@@ -126,17 +127,19 @@ TEST_F(ParticleFileTest, DamagedFilesAreRefusedWithAReason) {
   ASSERT_TRUE(ParticleConfig::parsePlist(plist("<key>maxParticles</key><real>1e12</real>"), config));
   EXPECT_EQ(config.totalParticles, ParticleConfig::kMaxParticles);
   // Every particle born dead at an absurd rate: the frame still ends, and nothing is alive.
-  ParticleSystem* stillborn = ParticleSystem::create(write("stillborn.plist", plist(
-      "<key>maxParticles</key><integer>10000</integer><key>particleLifespan</key><real>0</real>"
-      "<key>emissionRate</key><real>1e30</real>")));
+  ParticleSystem* stillborn = ParticleSystem::create(
+      write("stillborn.plist",
+            plist("<key>maxParticles</key><integer>10000</integer><key>particleLifespan</key><real>0</real>"
+                  "<key>emissionRate</key><real>1e30</real>")));
   ASSERT_NE(stillborn, nullptr);
   for (int i = 0; i < 3; ++i) stillborn->update(1.f / 60);
   EXPECT_EQ(stillborn->getParticleCount(), 0u);
   EXPECT_TRUE(stillborn->isActive());
 
   // A picture named but missing draws as a placeholder.
-  ParticleSystem* p = ParticleSystem::create(write("nopic.plist", plist(
-      "<key>maxParticles</key><integer>3</integer><key>textureFileName</key><string>gone.png</string>")));
+  ParticleSystem* p = ParticleSystem::create(
+      write("nopic.plist",
+            plist("<key>maxParticles</key><integer>3</integer><key>textureFileName</key><string>gone.png</string>")));
   ASSERT_NE(p, nullptr);
   ASSERT_NE(p->getTexture(), nullptr);
   EXPECT_TRUE(p->getTexture()->isPlaceholder());

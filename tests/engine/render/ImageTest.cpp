@@ -54,7 +54,8 @@ std::vector<uint8_t> encodeJpeg(int w, int h, int components, uint8_t left, uint
   }
   std::mt19937 rng(3);
   while (c.next_scanline < c.image_height) {
-    if (noisy) for (auto& b : row) b = static_cast<uint8_t>(rng());
+    if (noisy)
+      for (auto& b : row) b = static_cast<uint8_t>(rng());
     JSAMPROW r = row.data();
     jpeg_write_scanlines(&c, &r, 1);
   }

@@ -77,8 +77,8 @@ TEST_F(AudioTest, EffectsVolumesAndTheWholeSet) {
   audio().pauseAll();
   audio().resumeAll();
   audio().stopAll();
-  EXPECT_EQ(take(), (Calls{"playMusic bgm02.ogg loop", "pauseMusic", "pauseEffects", "resumeMusic",
-                           "resumeEffects", "stopMusic", "stopEffects"}));
+  EXPECT_EQ(take(), (Calls{"playMusic bgm02.ogg loop", "pauseMusic", "pauseEffects", "resumeMusic", "resumeEffects",
+                           "stopMusic", "stopEffects"}));
 }
 
 TEST_F(AudioTest, ANewBackendStartsFromTheCurrentVolumesAndNoBackendIsSilent) {

@@ -152,7 +152,8 @@ TEST_F(HttpClientTest, SeveralRequestsInFlightEachCompleteOnce) {
     client_.send(makeRequest(method, server_->url("/r" + std::to_string(i)), "body " + tag, tag, seen[tag]));
   }
   ASSERT_TRUE(runFramesUntil([&] {
-    for (auto& [tag, s] : seen) if (s.calls == 0) return false;
+    for (auto& [tag, s] : seen)
+      if (s.calls == 0) return false;
     return true;
   }));
   extraFrames();
@@ -188,7 +189,12 @@ TEST_F(HttpClientTest, TransportFailuresReportStatusZero) {
     bool reachesServer;
   };
   const Case cases[] = {
-      {"refused connection", false, {}, false, "https://127.0.0.1:" + std::to_string(test::closedLoopbackPort()) + "/x", false},
+      {"refused connection",
+       false,
+       {},
+       false,
+       "https://127.0.0.1:" + std::to_string(test::closedLoopbackPort()) + "/x",
+       false},
       {"certificate not trusted", true, LoopbackHttpsServer::Mode::Echo, true, "", false},
       {"file url", true, LoopbackHttpsServer::Mode::Echo, false, "file:///etc/passwd", false},
       {"ftp url", true, LoopbackHttpsServer::Mode::Echo, false, "ftp://127.0.0.1/x", false},

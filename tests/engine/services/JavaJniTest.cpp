@@ -22,7 +22,13 @@ TEST(JavaText, Utf8BecomesJavaUtf16AndBack) {
       {"hangul", "한국어", u"한국어", "한국어"},
       {"emoji needs a surrogate pair", "😀!", u"\xD83D\xDE00!", "😀!"},
       {"embedded NUL", std::string("a\0b", 3), std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
-      {"stray byte", "a\xFF" "b", u"a\xFFFD" "b", "a\xEF\xBF\xBD" "b"},
+      {"stray byte",
+       "a\xFF"
+       "b",
+       u"a\xFFFD"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
       {"cut-off sequence", "\xED\x95", u"\xFFFD\xFFFD", "\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"overlong NUL", "\xC0\x80", u"\xFFFD\xFFFD", "\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"encoded surrogate", "\xED\xA0\x80", u"\xFFFD\xFFFD\xFFFD", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
@@ -93,7 +99,8 @@ TEST_F(JavaJniTest, CallsReachTheActivityWithTheirArgumentsAndResults) {
   EXPECT_EQ(lastCall(jni), "exitAlert");
 
   EXPECT_TRUE(jni.callMethod("sendPublishFeed", "(ILjava/lang/String;Ljava/lang/String;)V",
-                             {4, std::string("점수 😀"), std::string()}).reached);
+                             {4, std::string("점수 😀"), std::string()})
+                  .reached);
   EXPECT_EQ(lastCall(jni), "sendPublishFeed 4 [점수 😀] [] 5");  // Java counts the emoji as two units
   jni.callMethod("sendAction", "(II)V", {1, -77});
   EXPECT_EQ(lastCall(jni), "sendAction 1 -77");

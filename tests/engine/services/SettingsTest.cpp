@@ -54,8 +54,10 @@ TEST(Settings, OddKeysAndValuesRoundTripThroughTheFile) {
       {"i", "s"},
       {"long", std::string(20000, 'x') + "\x7f\x01\xff"},
   };
-  const std::vector<std::pair<std::string, int>> ints = {
-      {"zero", 0}, {"min", INT_MIN}, {"max", INT_MAX}, {"minus one", -1}};
+  const std::vector<std::pair<std::string, int>> ints = {{"zero", 0},
+                                                         {"min", INT_MIN},
+                                                         {"max", INT_MAX},
+                                                         {"minus one", -1}};
 
   {
     Settings s;
@@ -132,7 +134,7 @@ TEST(Settings, FlushFailureKeepsValuesInMemory) {
 
 // The settings of the damage tests: one key per line, in the file's (sorted) order.
 const std::vector<std::pair<std::string, std::string>> kDamageValues = {
-    {"brimzoID", "guest-77"}, {"count", "12345"}, {"highscore", "1722060"}, {"k3", "third"},
+    {"brimzoID", "guest-77"},      {"count", "12345"},   {"highscore", "1722060"}, {"k3", "third"},
     {"name", "value with spaces"}, {"socialID", "1001"},
 };
 
@@ -216,8 +218,8 @@ TEST(Settings, DamagedFilesFallBackToTheBackupAndKeepWhatReads) {
   };
   const struct {
     const char* label;
-    std::string main;    // "" : missing
-    std::string backup;  // "" : missing
+    std::string main;                           // "" : missing
+    std::string backup;                         // "" : missing
     std::map<std::string, std::string> expect;  // by key: the suffix loaded, "none" for lost
     bool whole;
   } cases[] = {
@@ -225,10 +227,16 @@ TEST(Settings, DamagedFilesFallBackToTheBackupAndKeepWhatReads) {
       {"both damaged", damage(good, "count"), damage(goodBackup, "name"), {{"count", "-old"}}, false},
       {"both damaged on one key", damage(good, "name"), damage(goodBackup, "name"), {{"name", "none"}}, false},
       {"main missing (stopped between the renames)", "", goodBackup, {{"*", "-old"}}, true},
-      {"main cut in its middle, no backup", good.substr(0, good.find("s k3 ")), "",
-       {{"k3", "none"}, {"name", "none"}, {"socialID", "none"}}, false},
-      {"main cut in its middle", good.substr(0, good.find("s k3 ") + 4), goodBackup,
-       {{"k3", "-old"}, {"name", "-old"}, {"socialID", "-old"}}, false},
+      {"main cut in its middle, no backup",
+       good.substr(0, good.find("s k3 ")),
+       "",
+       {{"k3", "none"}, {"name", "none"}, {"socialID", "none"}},
+       false},
+      {"main cut in its middle",
+       good.substr(0, good.find("s k3 ") + 4),
+       goodBackup,
+       {{"k3", "-old"}, {"name", "-old"}, {"socialID", "-old"}},
+       false},
       {"garbage over a good backup", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11), goodBackup, {{"*", "-old"}}, false},
   };
   for (const auto& c : cases) {

@@ -213,7 +213,9 @@ TEST_F(BackBoardTest, BonusTimeEndsOnTheHurryBarUnderTenSecondsOutsideTutorials)
     float clock;
     bool tutorial;
     int bar;
-  } cases[] = {{30, false, TIME_BAR_NORMAL}, {9.5f, false, TIME_BAR_HURRY}, {9.5f, true, TIME_BAR_NORMAL},
+  } cases[] = {{30, false, TIME_BAR_NORMAL},
+               {9.5f, false, TIME_BAR_HURRY},
+               {9.5f, true, TIME_BAR_NORMAL},
                {10, false, TIME_BAR_NORMAL}};
   build();
   for (const auto& c : cases) {
@@ -234,14 +236,17 @@ TEST_F(BackBoardTest, TheBonusTimeTutorialIsShownOnceAndHidesTheBanner) {
     bool inTutorialState;
     bool canShow;  // the scene can put the message up now
     bool shown;
-  } cases[] = {{5, 0, false, true, true},  {4, 0, false, true, true},  {3, 0, false, true, false},
-               {5, 1, false, true, false}, {5, 0, true, true, false},
+  } cases[] = {{5, 0, false, true, true},
+               {4, 0, false, true, true},
+               {3, 0, false, true, false},
+               {5, 1, false, true, false},
+               {5, 0, true, true, false},
                // The five-second-pause item while the scene is built: no message, so the banner
                // runs and the message stays due for a later full board.
                {5, 0, false, false, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "playcnt " << c.playcnt << " seen " << c.seen << " state "
-                                    << c.inTutorialState << " can show " << c.canShow);
+    SCOPED_TRACE(testing::Message() << "playcnt " << c.playcnt << " seen " << c.seen << " state " << c.inTutorialState
+                                    << " can show " << c.canShow);
     persistedSetInt("playcnt", c.playcnt);
     persistedSetInt("timestoptutorial", c.seen);
     layer->removeAllChildren();
@@ -332,8 +337,8 @@ TEST_F(BackBoardTest, PreviewLightsOnlyTheFirstBombOfTheRun) {
   EXPECT_TRUE(back->previewCell(12)->glow(1)->isVisible());
 
   back->backBoomBlockUpdate(blocks, runOf(blocks, {21, 14}));  // now the colour bomb is first
-  EXPECT_EQ(back->previewLitCount(), 7);                        // the kind of cell 21: cells 1, 6, ...
-  back->backBoomBlockUpdate(blocks, runOf(blocks, {14}));       // a single block previews nothing
+  EXPECT_EQ(back->previewLitCount(), 7);                       // the kind of cell 21: cells 1, 6, ...
+  back->backBoomBlockUpdate(blocks, runOf(blocks, {14}));      // a single block previews nothing
   EXPECT_EQ(back->previewLitCount(), 0);
   back->backBoomBlockUpdate(blocks, runOf(blocks, {14, 21}));
   back->backBoomBlockClear();
@@ -346,11 +351,11 @@ TEST_F(BackBoardTest, WithTheAutoBombThePreviewShowsTheRunsOwnBomb) {
     std::initializer_list<int> run;
     int lit;
   } cases[] = {
-      {false, {0, 1, 2, 14}, 0},                   // 4 or fewer: nothing, bombs in the run neither
-      {false, {0, 1, 2, 3, 14}, 8},                // 5: a square around the last block
-      {false, {0, 1, 2, 3, 4, 14}, 11},            // 6: a cross
-      {false, {0, 1, 2, 3, 4, 5, 14}, 7},          // 7: every block of the last block's kind
-      {true, {0, 1, 2, 3, 14}, 11},                // cross item: crosses for every length
+      {false, {0, 1, 2, 14}, 0},           // 4 or fewer: nothing, bombs in the run neither
+      {false, {0, 1, 2, 3, 14}, 8},        // 5: a square around the last block
+      {false, {0, 1, 2, 3, 4, 14}, 11},    // 6: a cross
+      {false, {0, 1, 2, 3, 4, 5, 14}, 7},  // 7: every block of the last block's kind
+      {true, {0, 1, 2, 3, 14}, 11},        // cross item: crosses for every length
       {true, {0, 1, 2, 3, 4, 5, 6, 14}, 11},
   };
   for (const auto& c : cases) {

@@ -52,8 +52,8 @@ TEST_F(HudTest, ClockDigitsAndTimeBarFollowTheClock) {
     int tens, units, bar;
     float barScale;
   } cases[] = {
-      {60, 6, 0, TIME_BAR_NORMAL, 1},        {59.99f, 5, 9, TIME_BAR_NORMAL, 59.99f / 60},
-      {10, 1, 0, TIME_BAR_NORMAL, 10.f / 60}, {9.9f, 0, 9, TIME_BAR_HURRY, 9.9f / 60},
+      {60, 6, 0, TIME_BAR_NORMAL, 1},          {59.99f, 5, 9, TIME_BAR_NORMAL, 59.99f / 60},
+      {10, 1, 0, TIME_BAR_NORMAL, 10.f / 60},  {9.9f, 0, 9, TIME_BAR_HURRY, 9.9f / 60},
       {0.4f, 0, 0, TIME_BAR_HURRY, 0.4f / 60}, {-3, 0, 0, TIME_BAR_HURRY, 0},
       {nan, 0, 0, TIME_BAR_HURRY, 0},
   };

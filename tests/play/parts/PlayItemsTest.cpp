@@ -98,8 +98,11 @@ TEST_F(PlayItemsTest, LastDashFiguresFollowTheThreeDashesItem) {
   const struct {
     int language;
     const char *one, *three;
-  } symbols[] = {{0, "last_1kr", "last_3kr"}, {2, "last_1jp", "last_3jp"}, {1, "last_1en", "last_3en"},
-                 {5, "last_1en", "last_3en"}, {-3, "last_1en", "last_3en"}};
+  } symbols[] = {{0, "last_1kr", "last_3kr"},
+                 {2, "last_1jp", "last_3jp"},
+                 {1, "last_1en", "last_3en"},
+                 {5, "last_1en", "last_3en"},
+                 {-3, "last_1en", "last_3en"}};
   for (const auto& s : symbols) {
     EXPECT_STREQ(plain.lastDashSymbol(s.language), s.one);
     EXPECT_STREQ(three.lastDashSymbol(s.language), s.three);

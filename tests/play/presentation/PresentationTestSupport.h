@@ -52,7 +52,8 @@ inline bool shownUnder(const bz::Node* node, const bz::Node* root) {
 class BoardFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    bz::FileUtils::shared().setWritablePath(::testing::TempDir() + "presentation_test_" + std::to_string(::getpid()) + "/");
+    bz::FileUtils::shared().setWritablePath(::testing::TempDir() + "presentation_test_" + std::to_string(::getpid()) +
+                                            "/");
     bz::Settings::shared().clear();
     appStateReset();
     srand48(11);
@@ -93,7 +94,9 @@ class BoardFixture : public ::testing::Test {
   }
   void seconds(float s) { frames(static_cast<int>(s / engine.dt() + 0.5f)); }
 
-  bz::rules::BlockObject& blockAt(int cell) { return *bz::rules::BlockManager::getBlockWithBlockNum(core->blocks, cell); }
+  bz::rules::BlockObject& blockAt(int cell) {
+    return *bz::rules::BlockManager::getBlockWithBlockNum(core->blocks, cell);
+  }
   bz::play::BlockView* viewAt(int cell) { return board->viewFor(blockAt(cell)); }
 
   bz::HeadlessFixture engine;

@@ -73,17 +73,16 @@ StartBoardOptions startOptions(bool tutorial, int playCount, bool pattern, int b
   return o;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Branches, StartBoardTest,
-    ::testing::Values(StartCase{"random", startOptions(false, 5, false)},
-                      StartCase{"randomUnwrittenCount", startOptions(false, 5, false, 0)},
-                      StartCase{"patternItem", startOptions(false, 5, true)},
-                      StartCase{"tutorial0", startOptions(true, 0, false)},
-                      StartCase{"tutorial1", startOptions(true, 1, false)},
-                      StartCase{"tutorial2", startOptions(true, 2, false)},
-                      StartCase{"tutorial3", startOptions(true, 3, false)},
-                      StartCase{"tutorial4", startOptions(true, 4, false)}),
-    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Branches, StartBoardTest,
+                         ::testing::Values(StartCase{"random", startOptions(false, 5, false)},
+                                           StartCase{"randomUnwrittenCount", startOptions(false, 5, false, 0)},
+                                           StartCase{"patternItem", startOptions(false, 5, true)},
+                                           StartCase{"tutorial0", startOptions(true, 0, false)},
+                                           StartCase{"tutorial1", startOptions(true, 1, false)},
+                                           StartCase{"tutorial2", startOptions(true, 2, false)},
+                                           StartCase{"tutorial3", startOptions(true, 3, false)},
+                                           StartCase{"tutorial4", startOptions(true, 4, false)}),
+                         [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 // Which of the five pattern tables `list` follows (same table value <=> same kind), or -1.
 int matchingPattern(const BlockList& list) {
@@ -146,8 +145,7 @@ TEST_F(BlockManagerTest, PatternUsesFiveDistinctKindsForItsSlots) {
     BlockManager::patternMake(list);
     ASSERT_EQ(list.size(), 36u);
     // Blocks enter the list in table order.
-    for (int j = 0; j < 36; ++j)
-      EXPECT_EQ(list[static_cast<size_t>(j)].cellIndex, convertBuffer(j));
+    for (int j = 0; j < 36; ++j) EXPECT_EQ(list[static_cast<size_t>(j)].cellIndex, convertBuffer(j));
     const int p = matchingPattern(list);
     EXPECT_GE(p, 0) << "seed " << seed;
     seenPatterns.insert(p);
@@ -208,8 +206,7 @@ TEST_F(BlockManagerTest, TutorialBoardsAreScripted) {
   srand48(5);
   BlockList first;
   BlockManager::initBlocks(first, startOptions(true, 0, false), nullptr);
-  for (int cell : {19, 20, 21, 22})
-    EXPECT_EQ(BlockManager::getBlockWithBlockNum(first, cell)->kind, 1);
+  for (int cell : {19, 20, 21, 22}) EXPECT_EQ(BlockManager::getBlockWithBlockNum(first, cell)->kind, 1);
   // The fifth game uses the spiral pattern with random kinds.
   srand48(5);
   BlockList spiral;
@@ -250,11 +247,9 @@ std::set<int> reach(int type, int cell, int kind, const BlockList& list) {
 }
 
 TEST_F(BlockManagerTest, BombReach) {
-  EXPECT_EQ(reach(SPECIAL_CROSS, 14, 1, core.blocks),
-            (std::set<int>{12, 13, 15, 16, 17, 2, 8, 20, 26, 32}));
+  EXPECT_EQ(reach(SPECIAL_CROSS, 14, 1, core.blocks), (std::set<int>{12, 13, 15, 16, 17, 2, 8, 20, 26, 32}));
   EXPECT_EQ(reach(SPECIAL_CROSS, 0, 1, core.blocks).size(), 10u);
-  EXPECT_EQ(reach(SPECIAL_SQUARE, 14, 1, core.blocks),
-            (std::set<int>{7, 8, 9, 13, 15, 19, 20, 21}));
+  EXPECT_EQ(reach(SPECIAL_SQUARE, 14, 1, core.blocks), (std::set<int>{7, 8, 9, 13, 15, 19, 20, 21}));
   EXPECT_EQ(reach(SPECIAL_SQUARE, 0, 1, core.blocks), (std::set<int>{1, 6, 7}));
   EXPECT_EQ(reach(SPECIAL_SQUARE, 5, 1, core.blocks), (std::set<int>{4, 10, 11}));
   EXPECT_EQ(reach(SPECIAL_SQUARE, 17, 1, core.blocks), (std::set<int>{10, 11, 16, 22, 23}));
@@ -316,12 +311,8 @@ TEST_F(BlockManagerTest, FirstHitReachesOnePitchOutsideTheBoard) {
   const float p = BLOCK_WIDTH_LEN;
   const BoardPoint c3 = BlockManager::getBlockPos(3);
   EXPECT_EQ(BlockManager::getBlock(core.blocks, {c3.x, -p * 0.9f})->cellIndex, 3);
-  EXPECT_EQ(
-      BlockManager::getBlock(core.blocks, {-p * 0.5f, BlockManager::getBlockPos(12).y})->cellIndex,
-      12);
-  EXPECT_EQ(BlockManager::getBlock(core.blocks, {6 * p + 20.f, BlockManager::getBlockPos(17).y})
-                ->cellIndex,
-            17);
+  EXPECT_EQ(BlockManager::getBlock(core.blocks, {-p * 0.5f, BlockManager::getBlockPos(12).y})->cellIndex, 12);
+  EXPECT_EQ(BlockManager::getBlock(core.blocks, {6 * p + 20.f, BlockManager::getBlockPos(17).y})->cellIndex, 17);
   EXPECT_EQ(BlockManager::getBlock(core.blocks, {c3.x, 6 * p + 40.f})->cellIndex, 33);
   EXPECT_EQ(BlockManager::getBlock(core.blocks, {c3.x, -p * 1.2f}), nullptr);
   EXPECT_EQ(BlockManager::getBlock(core.blocks, BlockManager::getBlockPos(14))->cellIndex, 14);

@@ -61,12 +61,12 @@ TEST_F(BoardGeometryTest, OtherBoardSizesFollowTheValues) {
 }
 
 ::testing::AssertionResult isNormalBoard() {
-  if (BLOCK_WIDTH_CNT == 6 && BLOCK_HEIGHT_CNT == 6 && BLOCK_TOTAL_CNT == 36 &&
-      BLOCK_WIDTH_LEN == 53.f && cellColumn(7) == 1 && cellRow(7) == 1) {
+  if (BLOCK_WIDTH_CNT == 6 && BLOCK_HEIGHT_CNT == 6 && BLOCK_TOTAL_CNT == 36 && BLOCK_WIDTH_LEN == 53.f &&
+      cellColumn(7) == 1 && cellRow(7) == 1) {
     return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure() << BLOCK_WIDTH_CNT << " x " << BLOCK_HEIGHT_CNT << " = "
-                                       << BLOCK_TOTAL_CNT << ", pitch " << BLOCK_WIDTH_LEN;
+  return ::testing::AssertionFailure() << BLOCK_WIDTH_CNT << " x " << BLOCK_HEIGHT_CNT << " = " << BLOCK_TOTAL_CNT
+                                       << ", pitch " << BLOCK_WIDTH_LEN;
 }
 
 TEST_F(BoardGeometryTest, ValuesThatMakeNoBoardAreRefusedAndLogged) {
@@ -75,9 +75,8 @@ TEST_F(BoardGeometryTest, ValuesThatMakeNoBoardAreRefusedAndLogged) {
     int width;
     int height;
     float pitch;
-  } cases[] = {{0, 6, 53.f},  {6, 0, 53.f},   {-3, -3, 53.f},   {11, 10, 53.f},
-               {1, 101, 53.f}, {100000, 100000, 53.f}, {6, 6, 0.f}, {6, 6, -53.f},
-               {6, 6, NAN},   {6, 6, inf}};
+  } cases[] = {{0, 6, 53.f},           {6, 0, 53.f}, {-3, -3, 53.f}, {11, 10, 53.f}, {1, 101, 53.f},
+               {100000, 100000, 53.f}, {6, 6, 0.f},  {6, 6, -53.f},  {6, 6, NAN},    {6, 6, inf}};
   for (const auto& c : cases) {
     setBoardGeometry(6, 6, 53.f, 0);
     std::vector<std::string> lines;

@@ -42,8 +42,8 @@ TEST_F(ManualSchedulerTest, DueOrderThenScheduleOrder) {
   EXPECT_EQ(sched.advance(0.05), 0);
   EXPECT_EQ(sched.advance(0.05), 2);  // both 0.1 s tasks, in the order they were scheduled
   EXPECT_EQ(sched.runAll(), 4);       // two refills at 0.4, the last bomb at 0.5, its refill
-  EXPECT_EQ(trace(), (std::vector<std::string>{"bomb 0 @10", "bomb 5 @10", "refill @40",
-                                               "refill @40", "bomb 33 @50", "refill @80"}));
+  EXPECT_EQ(trace(), (std::vector<std::string>{"bomb 0 @10", "bomb 5 @10", "refill @40", "refill @40", "bomb 33 @50",
+                                               "refill @80"}));
   EXPECT_EQ(sched.pending(), 0u);
   EXPECT_LT(sched.nextDue(), 0.0);
   EXPECT_EQ(sched.runNext(), 0);
@@ -59,8 +59,7 @@ TEST_F(ManualSchedulerTest, ANegativeDelayIsNoDelayAndTheClockNeverGoesBack) {
 
 TEST_F(ManualSchedulerTest, TasksForSlotsOffTheBoardAreDropped) {
   RulesTask bad = bombTask(0);
-  for (int16_t slot : {static_cast<int16_t>(-1), static_cast<int16_t>(36),
-                       static_cast<int16_t>(30000)}) {
+  for (int16_t slot : {static_cast<int16_t>(-1), static_cast<int16_t>(36), static_cast<int16_t>(30000)}) {
     bad.slot = slot;
     core.runTask(bad);
   }

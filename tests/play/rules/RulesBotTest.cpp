@@ -52,8 +52,7 @@ TEST_F(RulesBotTest, WholeTurnsKeepTheBoardSound) {
     ASSERT_FALSE(core.isRefillPending());
     ASSERT_TRUE(core.blockIsAllStop());
     for (const BlockObject& b : core.blocks) {
-      ASSERT_FALSE(b.isBoomed || b.isSelected || b.isTriggered || b.isLanding)
-          << "cell " << b.cellIndex;
+      ASSERT_FALSE(b.isBoomed || b.isSelected || b.isTriggered || b.isLanding) << "cell " << b.cellIndex;
     }
     const int score = core.score.realMyScoreGet();
     ASSERT_GT(score, lastScore);

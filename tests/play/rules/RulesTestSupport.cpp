@@ -7,23 +7,40 @@ namespace bz::rules::test {
 
 const char* eventName(Event e) {
   switch (e) {
-    case Event::Sound: return "sound";
-    case Event::Achievement: return "achievement";
-    case Event::ScorePopup: return "popup";
-    case Event::MultiplierLevel: return "level";
-    case Event::MultiplierLabel: return "label";
-    case Event::BackCell: return "backcell";
-    case Event::Exploded: return "exploded";
-    case Event::BombSetOff: return "bomb";
-    case Event::Blast: return "blast";
-    case Event::BombMade: return "bombMade";
-    case Event::Recycled: return "recycled";
-    case Event::BombsRaised: return "raised";
-    case Event::Landed: return "landed";
-    case Event::Selected: return "selected";
-    case Event::Deselected: return "deselected";
-    case Event::Refilled: return "refilled";
-    case Event::NoMove: return "nomove";
+    case Event::Sound:
+      return "sound";
+    case Event::Achievement:
+      return "achievement";
+    case Event::ScorePopup:
+      return "popup";
+    case Event::MultiplierLevel:
+      return "level";
+    case Event::MultiplierLabel:
+      return "label";
+    case Event::BackCell:
+      return "backcell";
+    case Event::Exploded:
+      return "exploded";
+    case Event::BombSetOff:
+      return "bomb";
+    case Event::Blast:
+      return "blast";
+    case Event::BombMade:
+      return "bombMade";
+    case Event::Recycled:
+      return "recycled";
+    case Event::BombsRaised:
+      return "raised";
+    case Event::Landed:
+      return "landed";
+    case Event::Selected:
+      return "selected";
+    case Event::Deselected:
+      return "deselected";
+    case Event::Refilled:
+      return "refilled";
+    case Event::NoMove:
+      return "nomove";
   }
   return "?";
 }
@@ -31,8 +48,7 @@ const char* eventName(Event e) {
 std::ostream& operator<<(std::ostream& out, Event e) { return out << eventName(e); }
 
 bool RecordingHost::acceptsTouchCell(int cell) {
-  return activeCells.empty() ||
-         std::find(activeCells.begin(), activeCells.end(), cell) != activeCells.end();
+  return activeCells.empty() || std::find(activeCells.begin(), activeCells.end(), cell) != activeCells.end();
 }
 
 Rec RecordingHost::make(Event what, int a, int b, int c) const {

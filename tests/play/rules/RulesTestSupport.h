@@ -92,9 +92,7 @@ class RecordingHost : public RulesHost {
 
  private:
   Rec make(Event what, int a = 0, int b = 0, int c = 0) const;
-  void add(Event what, int a = 0, int b = 0, int c = 0) {
-    recs.push_back(make(what, a, b, c));
-  }
+  void add(Event what, int a = 0, int b = 0, int c = 0) { recs.push_back(make(what, a, b, c)); }
 };
 
 class RulesTest : public ::testing::Test {

@@ -10,8 +10,7 @@ namespace {
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 
 TEST(ScoreTables, PointsPerBlockByRunLength) {
-  const int expected[] = {0,   0,   140, 160, 180, 200, 250, 300, 350, 400,
-                          450, 500, 550, 600, 650, 700, 750, 800, 850};
+  const int expected[] = {0, 0, 140, 160, 180, 200, 250, 300, 350, 400, 450, 500, 550, 600, 650, 700, 750, 800, 850};
   for (int n = 0; n < kScoreCalcListSize; ++n) EXPECT_EQ(scoreCalcList[n], expected[n]);
   const int runScores[][2] = {{2, 280}, {3, 480}, {4, 720}, {5, 1000}, {6, 1500}, {7, 2100}};
   for (const auto& r : runScores) EXPECT_EQ(runScore(r[0], 0), r[1]) << "n " << r[0];
@@ -21,8 +20,7 @@ TEST(ScoreTables, PointsPerBlockByRunLength) {
 }
 
 TEST(ScoreTables, BombRates) {
-  const int rates[][2] = {{2, 50},  {3, 50},   {4, 100},  {5, 150}, {6, 200},
-                          {9, 350}, {10, 400}, {18, 800}, {40, 800}};
+  const int rates[][2] = {{2, 50}, {3, 50}, {4, 100}, {5, 150}, {6, 200}, {9, 350}, {10, 400}, {18, 800}, {40, 800}};
   for (const auto& r : rates) EXPECT_EQ(specialRateFor(r[0]), r[1]) << "t " << r[0];
   // Totals of 2 and less (a finale bomb alone has t = 1) pay 50, never a negative rate.
   EXPECT_EQ(specialRateFor(1), 50);

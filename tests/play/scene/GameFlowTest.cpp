@@ -167,11 +167,11 @@ TEST_F(GameSceneTest, TheGameFlowKeepsItsTimings) {
     const char* since;  // "" : the first frame
     float seconds;
   } timeline[] = {
-      {"ready sound", "", 0.5f},          {"go sound", "ready sound", 1.f},
+      {"ready sound", "", 0.5f},           {"go sound", "ready sound", 1.f},
       {"symbol gone", "ready sound", 2.f}, {"play", "", 2.f},
-      {"hurry", "clock set", 0.5f},       {"time over", "clock set", 10.5f},
-      {"last dash", "time over", 1.5f},   {"counter", "last dash", 1.4f},
-      {"second pop", "first pop", 0.4f},  {"stored", "bombs done", 1.5f},
+      {"hurry", "clock set", 0.5f},        {"time over", "clock set", 10.5f},
+      {"last dash", "time over", 1.5f},    {"counter", "last dash", 1.4f},
+      {"second pop", "first pop", 0.4f},   {"stored", "bombs done", 1.5f},
   };
   for (const auto& row : timeline) {
     SCOPED_TRACE(row.moment);
@@ -333,14 +333,15 @@ TEST_F(GameSceneTest, FinaleWaitsForEveryBranchOfAChainBeforeTheNextBomb) {
   setPlayPresentationFactory([&log] { return std::make_unique<RecordingPresentation>(log); });
   GameScene* g = start();
   toLastDash();
-  ASSERT_TRUE(stepUntil([&] {
-    return g->rules().blockIsAllStop() && !g->rules().isRefillPending() && g->scheduler().pending() == 0;
-  }));
+  ASSERT_TRUE(stepUntil(
+      [&] { return g->rules().blockIsAllStop() && !g->rules().isRefillPending() && g->scheduler().pending() == 0; }));
   for (BlockObject& b : g->rules().blocks) {
     b.isSpecial = b.isMultiple = false;
     b.multipleLabel = 0;
   }
-  auto bomb = [&](int cell, int s) { bz::rules::BlockManager::getBlockWithBlockNum(g->rules().blocks, cell)->setSpecial(s); };
+  auto bomb = [&](int cell, int s) {
+    bz::rules::BlockManager::getBlockWithBlockNum(g->rules().blocks, cell)->setSpecial(s);
+  };
   // The cross at 34 catches the square at 28 (a branch that ends at once, so its refill comes
   // 0.5 s in) and the square at 31, which sets off a line of squares down column 1 and on into
   // the bottom row: 0.2 s a link, none of them moved by the early refill, the last at 1.4 s. The

@@ -53,9 +53,9 @@ class GameSceneTest : public SceneTestBase {
 class RecordingPresentation : public PlayPresentation {
  public:
   struct Log {
-    std::vector<int> bombCells;         // cells of bombs set off, in order
-    std::vector<int> bombFrames;        // the frame each went off
-    std::vector<float> crossDelays;     // delays of cross blasts
+    std::vector<int> bombCells;      // cells of bombs set off, in order
+    std::vector<int> bombFrames;     // the frame each went off
+    std::vector<float> crossDelays;  // delays of cross blasts
     int popups = 0;
   };
   explicit RecordingPresentation(Log& log) : log_(log) {}
@@ -63,9 +63,7 @@ class RecordingPresentation : public PlayPresentation {
   void blastEffect(GameScene&, int, int type, float delay, bool) override {
     if (type == 1) log_.crossDelays.push_back(delay);
   }
-  void scorePopup(GameScene&, bz::rules::PopupKind, bz::rules::BoardPoint, int, int) override {
-    ++log_.popups;
-  }
+  void scorePopup(GameScene&, bz::rules::PopupKind, bz::rules::BoardPoint, int, int) override { ++log_.popups; }
 
  private:
   Log& log_;

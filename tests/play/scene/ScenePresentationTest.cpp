@@ -25,15 +25,16 @@ class ScenePresentationTest : public GameSceneTest {
     bz::play::installScenePresentation();
   }
   bz::play::ScenePresentation& pres() { return static_cast<bz::play::ScenePresentation&>(game()->presentation()); }
-  BlockObject& blockIn(int cell) { return *bz::rules::BlockManager::getBlockWithBlockNum(game()->rules().blocks, cell); }
+  BlockObject& blockIn(int cell) {
+    return *bz::rules::BlockManager::getBlockWithBlockNum(game()->rules().blocks, cell);
+  }
 };
 
 TEST_F(ScenePresentationTest, FinaleMultiplierLabelFloatsUpAndFadesBeforeItGoes) {
   GameScene* g = start();
   toLastDash();
-  ASSERT_TRUE(stepUntil([&] {
-    return g->rules().blockIsAllStop() && !g->rules().isRefillPending() && g->scheduler().pending() == 0;
-  }));
+  ASSERT_TRUE(stepUntil(
+      [&] { return g->rules().blockIsAllStop() && !g->rules().isRefillPending() && g->scheduler().pending() == 0; }));
   for (BlockObject& b : g->rules().blocks) {
     b.isSpecial = b.isMultiple = false;
     b.multipleLabel = 0;
@@ -108,18 +109,30 @@ TEST_F(ScenePresentationTest, EffectFiguresOfARunAndItsBomb) {
     const char* what;
     float got, want;
   } figures[] = {
-      {"particles", float(c.totalParticles), 11}, {"rate", c.emissionRate, 110},
-      {"duration", c.duration, 0.08f},            {"gravity x", c.gravity.x, 0},
-      {"gravity y", c.gravity.y, -1840},          {"speed", c.speed, 393},
-      {"speed var", c.speedVar, 300},             {"angle", c.angle, 90},
-      {"angle var", c.angleVar, 42},              {"life", c.life, 0.1f},
-      {"life var", c.lifeVar, 0.4f},              {"start size", c.startSize, 33},
-      {"start size var", c.startSizeVar, 7.68f},  {"end size", c.endSize, 6.74f},
-      {"end size var", c.endSizeVar, 2.56f},      {"start spin", c.startSpin, 0},
-      {"end spin", c.endSpin, 0},                 {"radial", c.radialAccel, 0},
-      {"tangential", c.tangentialAccel, 0},       {"start r", c.startColor.r, 0},
-      {"start g", c.startColor.g, 0.56f},         {"start b", c.startColor.b, 1},
-      {"end g", c.endColor.g, 0.8f},              {"end a", c.endColor.a, 0.45f},
+      {"particles", float(c.totalParticles), 11},
+      {"rate", c.emissionRate, 110},
+      {"duration", c.duration, 0.08f},
+      {"gravity x", c.gravity.x, 0},
+      {"gravity y", c.gravity.y, -1840},
+      {"speed", c.speed, 393},
+      {"speed var", c.speedVar, 300},
+      {"angle", c.angle, 90},
+      {"angle var", c.angleVar, 42},
+      {"life", c.life, 0.1f},
+      {"life var", c.lifeVar, 0.4f},
+      {"start size", c.startSize, 33},
+      {"start size var", c.startSizeVar, 7.68f},
+      {"end size", c.endSize, 6.74f},
+      {"end size var", c.endSizeVar, 2.56f},
+      {"start spin", c.startSpin, 0},
+      {"end spin", c.endSpin, 0},
+      {"radial", c.radialAccel, 0},
+      {"tangential", c.tangentialAccel, 0},
+      {"start r", c.startColor.r, 0},
+      {"start g", c.startColor.g, 0.56f},
+      {"start b", c.startColor.b, 1},
+      {"end g", c.endColor.g, 0.8f},
+      {"end a", c.endColor.a, 0.45f},
   };
   for (const auto& f : figures) EXPECT_FLOAT_EQ(f.got, f.want) << f.what;
   EXPECT_EQ(c.textureFile, "boom_01.png");

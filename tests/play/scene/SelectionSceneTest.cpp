@@ -19,8 +19,8 @@ std::vector<int> pairOnBoard(const GameScene& g) {
   const auto& blocks = g.rules().blocks;
   for (const BlockObject& a : blocks) {
     for (const BlockObject& b : blocks) {
-      if (&a != &b && a.kind == b.kind && BlockManager::isCanMove(a.cellIndex, b.cellIndex) &&
-          !a.isSpecial && !b.isSpecial) {
+      if (&a != &b && a.kind == b.kind && BlockManager::isCanMove(a.cellIndex, b.cellIndex) && !a.isSpecial &&
+          !b.isSpecial) {
         return {a.cellIndex, b.cellIndex};
       }
     }

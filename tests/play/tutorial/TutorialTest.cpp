@@ -59,8 +59,7 @@ TEST_F(TutorialTest, StepOneTakesOnlyThePathAndItsRunEndsTheTutorial) {
   EXPECT_FALSE(scene.scoreDrawing);
   EXPECT_EQ(board->viewFor(blockAt(offPath))->body()->getColor(), bz::Color3B::white());
   seconds(1.3f);
-  EXPECT_EQ(tutorial->bodyLabel()->getString(),
-            std::string(getText(37)) + "\n\n" + getText(38));
+  EXPECT_EQ(tutorial->bodyLabel()->getString(), std::string(getText(37)) + "\n\n" + getText(38));
   EXPECT_EQ(scene.frees, 0);
   seconds(3.3f);  // 3 s wait and 1.5 s slide
   EXPECT_EQ(scene.frees, 1);

@@ -72,15 +72,15 @@ class RankingSlotTest : public ::testing::Test {
 TEST_F(RankingSlotTest, RankShownAsMedalOrNumberBySize) {
   struct Case {
     int rank;
-    float x;      // of the rank's centre
+    float x;  // of the rank's centre
     float y;
     float scale;
     bool medal;
   };
   const Case cases[] = {
-      {1, 22, -20, 0.9f, true},  {3, 22, -20, 0.9f, true},  {4, 25, -18, 0.7f, false},
-      {9, 25, -18, 0.7f, false}, {10, 34, -18, 0.6f, false}, {99, 34, -18, 0.6f, false},
-      {100, 44, -18, 0.5f, false}, {999, 44, -18, 0.5f, false}, {1000, 58, -18, 0.38f, false},
+      {1, 22, -20, 0.9f, true},      {3, 22, -20, 0.9f, true},    {4, 25, -18, 0.7f, false},
+      {9, 25, -18, 0.7f, false},     {10, 34, -18, 0.6f, false},  {99, 34, -18, 0.6f, false},
+      {100, 44, -18, 0.5f, false},   {999, 44, -18, 0.5f, false}, {1000, 58, -18, 0.38f, false},
       {1234, 58, -18, 0.38f, false},
   };
   for (const Case& c : cases) {

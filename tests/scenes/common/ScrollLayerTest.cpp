@@ -232,7 +232,7 @@ TEST_F(ScrollLayerTest, ScrollBarTracksThePosition) {
   fixture.touchUp({100, 130 + ch - h});
   runUntilRest();
   scroll->setContentLayerSize({300, ch});  // back to the top
-  drag({100, 300}, {0, -100}, 2);  // pulled down at the top
+  drag({100, 300}, {0, -100}, 2);          // pulled down at the top
   EXPECT_EQ(scroll->scrollBar->getPosition(), bz::Vec2(290, h));
   EXPECT_FLOAT_EQ(scroll->scrollBar->getScaleY(), std::max(1.f, y() * h / ch));
 }

@@ -208,10 +208,10 @@ TEST_F(HubTest, SendColumnTouchesByPlaceAndRow) {
   };
   // Rows: 0 a friend who can get a wobblet, 1 the player, 2 a friend who got one already.
   const Case cases[] = {
-      {"ready friend", 275, 30, true, false},  {"column's left edge", 250, 30, false, false},
+      {"ready friend", 275, 30, true, false},         {"column's left edge", 250, 30, false, false},
       {"column's right edge", 300, 30, false, false}, {"left of the column", 200, 30, false, false},
-      {"row boundary", 275, 55, false, false}, {"own row", 275, 80, false, true},
-      {"friend not ready", 275, 140, false, false},  {"below the list", 275, 200, false, false},
+      {"row boundary", 275, 55, false, false},        {"own row", 275, 80, false, true},
+      {"friend not ready", 275, 140, false, false},   {"below the list", 275, 200, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -475,7 +475,8 @@ TEST_F(HubTest, OfflineHidesTheSocialButtonsOnEveryPage) {
   RankingScene* h = start();
   for (int state : {RANKING_STATE_WEEKLY, RANKING_STATE_WEEK_FINAL, RANKING_STATE_WEEKLY}) {
     h->setRankingState(state);
-    for (int tag : {HUB_TAG_ADD_FRIENDS, HUB_TAG_MAILBOX, HUB_TAG_LEADERBOARD, HUB_TAG_COIN_PLUS, HUB_TAG_WOBBLET_PLUS}) {
+    for (int tag :
+         {HUB_TAG_ADD_FRIENDS, HUB_TAG_MAILBOX, HUB_TAG_LEADERBOARD, HUB_TAG_COIN_PLUS, HUB_TAG_WOBBLET_PLUS}) {
       EXPECT_FALSE(h->buttons[tag]->isVisible()) << "tag " << tag << " state " << state;
     }
     EXPECT_FALSE(h->addFriendsCaption->isVisible());

@@ -106,8 +106,8 @@ TEST_F(HubStatusTest, TicketTimeFillsTheBoxFromItsOwnTimer) {
   EXPECT_TRUE(h->timerBox->isVisible());
   EXPECT_TRUE(h->ticketIcon->isVisible());
   EXPECT_TRUE(h->ticketTime->isVisible());
-  EXPECT_FALSE(h->timerColon->isVisible());  // five wobblets: no countdown beside the ticket
-  EXPECT_EQ(drawn, (std::vector<int32_t>{2, 1}));  // 7200 s, then 7199.5 s: two hours, then one
+  EXPECT_FALSE(h->timerColon->isVisible());          // five wobblets: no countdown beside the ticket
+  EXPECT_EQ(drawn, (std::vector<int32_t>{2, 1}));    // 7200 s, then 7199.5 s: two hours, then one
   EXPECT_EQ(h->ticketTime->getChildrenCount(), 1u);  // emptied before every refill
   setTicketTimeDrawer(nullptr);
 }
@@ -131,7 +131,8 @@ TEST_F(HubStatusTest, CoinBoxWidensWithTheDigits) {
     EXPECT_FLOAT_EQ(h->coinEnd->getPositionX(), c.scale * 66 + bw);
     EXPECT_EQ(shownDigits(h->coinDigits, 10), c.unitsFirst);
     EXPECT_FLOAT_EQ(h->coinDigits[0]->getPositionX(), c.scale * 66 + 22);
-    EXPECT_FLOAT_EQ(h->coinDigits[c.unitsFirst.size() - 1]->getPositionX(), c.scale * 66 + 22 - 13.f * (c.unitsFirst.size() - 1));
+    EXPECT_FLOAT_EQ(h->coinDigits[c.unitsFirst.size() - 1]->getPositionX(),
+                    c.scale * 66 + 22 - 13.f * (c.unitsFirst.size() - 1));
     EXPECT_TRUE(h->buttons[HUB_TAG_COIN_PLUS]->isVisible());
     EXPECT_FLOAT_EQ(h->buttons[HUB_TAG_COIN_PLUS]->getPositionX(), c.scale * 66 + 47);
   }
@@ -169,11 +170,11 @@ TEST_F(HubStatusTest, TournamentClock) {
     float elapsed;
     std::vector<int> digits;
   };
-  for (const Case& c : {Case{7 * 86400 + 1, 0.f, {7, 0, 0, 0, 0, 0, 1}},
-                        Case{86400 + 3600 * 13 + 60 * 42 + 7, 0.5f, {1, 1, 3, 4, 2, 0, 6}},
-                        Case{10, 20.f, {0, 0, 0, 0, 0, 0, 0}},
-                        // The largest count the server can send: 24855 days 3:14:07, last day digit.
-                        Case{INT32_MAX, 0.f, {5, 0, 3, 1, 4, 0, 7}}}) {
+  for (const Case& c :
+       {Case{7 * 86400 + 1, 0.f, {7, 0, 0, 0, 0, 0, 1}},
+        Case{86400 + 3600 * 13 + 60 * 42 + 7, 0.5f, {1, 1, 3, 4, 2, 0, 6}}, Case{10, 20.f, {0, 0, 0, 0, 0, 0, 0}},
+        // The largest count the server can send: 24855 days 3:14:07, last day digit.
+        Case{INT32_MAX, 0.f, {5, 0, 3, 1, 4, 0, 7}}}) {
     SCOPED_TRACE(c.remain);
     TearDown();
     SetUp();

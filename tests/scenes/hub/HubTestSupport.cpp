@@ -79,9 +79,7 @@ void HubTest::press(int tag) {
 
 std::vector<std::string> HubTest::sentTags() const { return sent; }
 
-int HubTest::javaCalls(const std::string& method) const {
-  return static_cast<int>(activity->callsTo(method).size());
-}
+int HubTest::javaCalls(const std::string& method) const { return static_cast<int>(activity->callsTo(method).size()); }
 
 bool showsPicture(const bz::Node* node, const char* file) {
   auto* sprite = dynamic_cast<const bz::Sprite*>(node);

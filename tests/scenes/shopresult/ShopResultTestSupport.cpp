@@ -69,9 +69,7 @@ ShopResultScene* ShopResultTest::start(int view) {
   return layer;
 }
 
-ShopResultScene* ShopResultTest::scene() const {
-  return fixture.findByTag<ShopResultScene>(SCENE_TAG_SHOP_RESULT);
-}
+ShopResultScene* ShopResultTest::scene() const { return fixture.findByTag<ShopResultScene>(SCENE_TAG_SHOP_RESULT); }
 
 int ShopResultTest::runningKind() {
   wait(1.f);

@@ -31,8 +31,8 @@ TEST_F(ShopResultTest, WobbletsShowAsHeartsACountdownBelowFiveAndAPlusCountAbove
     int extraShown;  // digits of "+N"
     int firstExtraDigit;
   };
-  for (const Case c : {Case{0, 0, true, 0, -1}, Case{5, 5, false, 0, -1}, Case{7, 5, false, 1, 2},
-                       Case{105, 5, false, 3, 1}}) {
+  for (const Case c :
+       {Case{0, 0, true, 0, -1}, Case{5, 5, false, 0, -1}, Case{7, 5, false, 1, 2}, Case{105, 5, false, 3, 1}}) {
     SCOPED_TRACE(c.life);
     appUserInfo.life = c.life;
     ShopResultScene* s = start(SHOP_VIEW_SHOP);

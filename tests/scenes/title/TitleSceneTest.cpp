@@ -109,10 +109,8 @@ TEST_F(TitleSceneTest, MessagesLeftByEarlierScenesShowOnce) {
     size_t loginFailedPopups;
   };
   const Case cases[] = {
-      {true, false, false, 0},
-      {false, true, false, 1},
-      {false, false, true, 1},
-      {false, true, true, 2},  // reported twice, shown twice
+      {true, false, false, 0}, {false, true, false, 1},
+      {false, false, true, 1}, {false, true, true, 2},  // reported twice, shown twice
       {true, true, true, 2},
   };
   for (const Case& c : cases) {
@@ -259,7 +257,8 @@ TEST_F(TitleSceneTest, NoticeAnswerShowsTheNoticeAndOffersTheGameServiceOnce) {
   // Other answers mean nothing here.
   TitleScene* t = start();
   activity->clearCalls();
-  for (int kind : {int(PacketType_guestLogin), int(PacketType_dataInfo), int(PacketType_unknown), -1}) t->callfunc_network(kind, 0);
+  for (int kind : {int(PacketType_guestLogin), int(PacketType_dataInfo), int(PacketType_unknown), -1})
+    t->callfunc_network(kind, 0);
   EXPECT_TRUE(popupsOn(t->mainLayer).empty());
   EXPECT_TRUE(activity->calls().empty());
 }

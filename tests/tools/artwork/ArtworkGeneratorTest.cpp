@@ -158,13 +158,25 @@ TEST_F(ArtworkTest, PicturesLeaveRoomForWhatTheScreensLayOnThem) {
     Want want;
   };
   const Case cases[] = {
-      {"the shop's level display shows through the status strip", "ranking_box_heart.png", "", {392, 28, 632, 88},
+      {"the shop's level display shows through the status strip",
+       "ranking_box_heart.png",
+       "",
+       {392, 28, 632, 88},
        Want::Clear},
-      {"the guest panel hides the ranking rows under its message", "offline_01.png", "", {192, 60, 592, 260},
+      {"the guest panel hides the ranking rows under its message",
+       "offline_01.png",
+       "",
+       {192, 60, 592, 260},
        Want::Opaque},
-      {"the guest's log-in button below the panel is not dimmed", "offline_01.png", "", {252, 362, 388, 426},
+      {"the guest's log-in button below the panel is not dimmed",
+       "offline_01.png",
+       "",
+       {252, 362, 388, 426},
        Want::Clear},
-      {"no ranking digits peek out beside the guest's log-in button", "offline_01.png", "", {196, 370, 218, 420},
+      {"no ranking digits peek out beside the guest's log-in button",
+       "offline_01.png",
+       "",
+       {196, 370, 218, 420},
        Want::Opaque},
       {"nor above it", "offline_01.png", "", {260, 336, 380, 352}, Want::Opaque},
       {"a message's last line can run over the separator", "dotline.png", "", {53, 0, 453, 10}, Want::Clear},
@@ -172,12 +184,17 @@ TEST_F(ArtworkTest, PicturesLeaveRoomForWhatTheScreensLayOnThem) {
       {"the experience bar shows through the level box", "", "UI_LEVEL_BOX", {56, 14, 212, 26}, Want::Clear},
       {"the level digits sit on a light box", "", "UI_LEVEL_BOX", {16, 4, 44, 30}, Want::Light},
       {"the coin digits sit on a light box", "", "UI_COIN_BOX_MIDDLE", {0, 10, 132, 40}, Want::Light},
-      {"the check-in title keeps clear of the caption below it", "", "UI_CHECKIN_TITLE", {0, 42, 440, 60},
-       Want::Clear},
+      {"the check-in title keeps clear of the caption below it", "", "UI_CHECKIN_TITLE", {0, 42, 440, 60}, Want::Clear},
       {"the check-in stamp keeps clear of the caption above", "", "UI_CHECKIN_STAMP", {0, 0, 88, 20}, Want::Clear},
-      {"the picture backing never shows beside the mailbox border", "", "UI_PICTURE_FRAME", {0, 0, 88, 88},
+      {"the picture backing never shows beside the mailbox border",
+       "",
+       "UI_PICTURE_FRAME",
+       {0, 0, 88, 88},
        Want::Clear},
-      {"last week's black new-week notice sits on a light band", "ranking_box_yourscore.png", "", {40, 8, 600, 58},
+      {"last week's black new-week notice sits on a light band",
+       "ranking_box_yourscore.png",
+       "",
+       {40, 8, 600, 58},
        Want::Light},
       // The star's corner lies 24 x 22.5 points left of and below the level digits' centre.
       {"the level digits sit on the experience star", "", "UI_EXP_STAR", {44, 31, 52, 39}, Want::Opaque},
@@ -214,8 +231,12 @@ TEST_F(ArtworkTest, PicturesLeaveRoomForWhatTheScreensLayOnThem) {
         }
       }
     switch (c.want) {
-      case Want::Clear: EXPECT_LE(maxAlpha, 8); break;
-      case Want::Opaque: EXPECT_GE(minAlpha, 250); break;
+      case Want::Clear:
+        EXPECT_LE(maxAlpha, 8);
+        break;
+      case Want::Opaque:
+        EXPECT_GE(minAlpha, 250);
+        break;
       case Want::Light:
         ASSERT_GT(inked, 0);
         EXPECT_GT(luma / inked, 0.75);

@@ -99,8 +99,7 @@ class RecordingJava : public bz::JavaBackend {
 class TextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "brimzo-text-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "brimzo-text-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     settingsPath_ = dir_ + "/settings.txt";
@@ -140,9 +139,9 @@ TEST_F(TextTest, StoredLanguageOutsideOneToEightReadsAsEnglishAndIsRewrittenDura
     int storedAfter;
   };
   const Case cases[] = {
-      {0, LANGUAGE_ENGLISH, 2}, {9, LANGUAGE_ENGLISH, 2},       {-3, LANGUAGE_ENGLISH, 2},
-      {INT_MIN, LANGUAGE_ENGLISH, 2}, {INT_MAX, LANGUAGE_ENGLISH, 2},
-      {1, LANGUAGE_KOREAN, 1},  {3, LANGUAGE_JAPANESE, 3},      {8, LANGUAGE_CHINESE, 8},
+      {0, LANGUAGE_ENGLISH, 2},       {9, LANGUAGE_ENGLISH, 2},       {-3, LANGUAGE_ENGLISH, 2},
+      {INT_MIN, LANGUAGE_ENGLISH, 2}, {INT_MAX, LANGUAGE_ENGLISH, 2}, {1, LANGUAGE_KOREAN, 1},
+      {3, LANGUAGE_JAPANESE, 3},      {8, LANGUAGE_CHINESE, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("stored " + std::to_string(c.stored));
@@ -239,9 +238,9 @@ TEST_F(TextTest, FirstStartTakesThePhoneLanguageOnlyWhenNoneIsStored) {
       {0, LANGUAGE_JAPANESE, true, 3},
       {0, LANGUAGE_KOREAN, true, 1},
       {0, LANGUAGE_CHINESE, true, 8},
-      {0, 8, true, 2},         // an index the table lacks: English
+      {0, 8, true, 2},  // an index the table lacks: English
       {0, -1, true, 2},
-      {0, INT_MAX, true, 2},   // no overflow on index + 1
+      {0, INT_MAX, true, 2},  // no overflow on index + 1
       {5, LANGUAGE_JAPANESE, false, 5},
       {9, LANGUAGE_JAPANESE, false, 9},  // left for getLanguage to repair
   };
@@ -280,9 +279,13 @@ TEST_F(TextTest, IdsAndLanguagesOutsideTheTableGiveEmptyTextAndALogLine) {
     int id;
     int language;
   };
-  const Case cases[] = {{-1, LANGUAGE_ENGLISH}, {TEXT_ROW_CNT, LANGUAGE_ENGLISH},
-                        {INT_MAX, LANGUAGE_ENGLISH}, {INT_MIN, LANGUAGE_ENGLISH},
-                        {42, -1}, {42, LANGUAGE_CNT}, {INT_MAX / LANGUAGE_CNT + 1, 0}};
+  const Case cases[] = {{-1, LANGUAGE_ENGLISH},
+                        {TEXT_ROW_CNT, LANGUAGE_ENGLISH},
+                        {INT_MAX, LANGUAGE_ENGLISH},
+                        {INT_MIN, LANGUAGE_ENGLISH},
+                        {42, -1},
+                        {42, LANGUAGE_CNT},
+                        {INT_MAX / LANGUAGE_CNT + 1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE("id " + std::to_string(c.id) + ", language " + std::to_string(c.language));
     logLines_.clear();
@@ -339,8 +342,8 @@ TEST(TextTable, EveryTextHasTheEnglishRowsConversionsInOrder) {
 }
 
 TEST(TextTable, LanguageCodesAndSheetNamesFollowTheLanguage) {
-  const char* const sheets[] = {"ui_ranking_01_", "ui_ranking_02_", "ui_shop_result_",
-                                "ui_shop_social_", "ui_option_inapp_"};
+  const char* const sheets[] = {"ui_ranking_01_", "ui_ranking_02_", "ui_shop_result_", "ui_shop_social_",
+                                "ui_option_inapp_"};
   for (int l = 0; l < LANGUAGE_CNT; ++l) {
     SCOPED_TRACE(kCodes[l]);
     EXPECT_STREQ(getText(1, l), kCodes[l]);

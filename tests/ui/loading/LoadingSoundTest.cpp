@@ -45,10 +45,9 @@ TEST_F(LoadingTest, SixAnimationsOfThirteenFramesCutFromOneSheet) {
     int a, f;
     bz::Rect rect;
   } cases[] = {
-      {0, 0, {0, 264, 71, 70}},   {0, 6, {426, 264, 71, 70}}, {0, 7, {0, 335, 71, 70}},
-      {0, 12, {355, 335, 71, 70}}, {1, 12, {456, 0, 38, 39}}, {2, 3, {111, 40, 37, 42}},
-      {3, 5, {175, 84, 35, 41}},   {4, 7, {350, 125, 50, 46}}, {4, 8, {0, 172, 50, 46}},
-      {5, 12, {468, 219, 39, 44}},
+      {0, 0, {0, 264, 71, 70}},  {0, 6, {426, 264, 71, 70}},  {0, 7, {0, 335, 71, 70}},  {0, 12, {355, 335, 71, 70}},
+      {1, 12, {456, 0, 38, 39}}, {2, 3, {111, 40, 37, 42}},   {3, 5, {175, 84, 35, 41}}, {4, 7, {350, 125, 50, 46}},
+      {4, 8, {0, 172, 50, 46}},  {5, 12, {468, 219, 39, 44}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(loadingAni[c.a]->getFrames()[c.f]->getRect(), c.rect) << c.a << "/" << c.f;
@@ -66,7 +65,8 @@ TEST_F(LoadingTest, OverlayLayerLoopsTwoAnimationsAtTheCentre) {
   EXPECT_EQ(base->getTextureRect(), bz::Rect(0, 264, 71, 70));
   // The second sprite starts on frame 0 of one of animations 1..5.
   bool fromOneOfThem = false;
-  for (int a = 1; a < LOADING_ANI_CNT; ++a) fromOneOfThem |= top->getTextureRect() == loadingAni[a]->getFrames()[0]->getRect();
+  for (int a = 1; a < LOADING_ANI_CNT; ++a)
+    fromOneOfThem |= top->getTextureRect() == loadingAni[a]->getFrames()[0]->getRect();
   EXPECT_TRUE(fromOneOfThem);
 }
 
@@ -180,7 +180,8 @@ TEST_F(SoundTest, MusicHonoursTheBgmSetting) {
     audio->clearCalls();
     playSound(c.id);
     if (c.file) {
-      EXPECT_EQ(audio->calls(), (std::vector<std::string>{"setMusicVolume 1.00", std::string("playMusic ") + c.file + " loop"}));
+      EXPECT_EQ(audio->calls(),
+                (std::vector<std::string>{"setMusicVolume 1.00", std::string("playMusic ") + c.file + " loop"}));
       EXPECT_EQ(appInfo.music_started, 1);
     } else {
       EXPECT_TRUE(audio->calls().empty());
@@ -192,9 +193,7 @@ TEST_F(SoundTest, MusicHonoursTheBgmSetting) {
 // The hub's and the result view's music: "bgm" + 1, and a damaged "bgm" reads as the first track
 // instead of overflowing the sum.
 TEST_F(SoundTest, MenuMusicIsTheBgmSettingPlusOneWithinItsRange) {
-  const struct {
-    int bgm, id;
-  } cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 1}, {-1, 1}, {INT_MAX, 1}, {INT_MIN, 1}};
+  const struct { int bgm, id; } cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 1}, {-1, 1}, {INT_MAX, 1}, {INT_MIN, 1}};
   for (const auto& c : cases) {
     persistedSetInt("bgm", c.bgm);
     EXPECT_EQ(menuMusicSoundId(), c.id) << "bgm " << c.bgm;

@@ -318,12 +318,9 @@ TEST_F(PopupCommonTest, BackKeyByKind) {
     std::vector<int> exits;
   };
   const Case cases[] = {
-      {POPUP_COMMON_NO_WOBBLET, false, {}, {}},
-      {POPUP_COMMON_NO_COIN, false, {}, {}},
-      {POPUP_COMMON_TEXT, true, {}, {}},
-      {POPUP_COMMON_NOTICE, false, {"exitAlert"}, {}},
-      {POPUP_COMMON_NETWORK_ERROR, false, {}, {}},
-      {POPUP_COMMON_RESTART, false, {}, {0}},
+      {POPUP_COMMON_NO_WOBBLET, false, {}, {}},    {POPUP_COMMON_NO_COIN, false, {}, {}},
+      {POPUP_COMMON_TEXT, true, {}, {}},           {POPUP_COMMON_NOTICE, false, {"exitAlert"}, {}},
+      {POPUP_COMMON_NETWORK_ERROR, false, {}, {}}, {POPUP_COMMON_RESTART, false, {}, {0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);

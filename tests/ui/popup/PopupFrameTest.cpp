@@ -32,8 +32,8 @@ class TestPagedPopup : public PopupFrame {
  private:
   bz::Layer* makePage() {
     bz::Layer* page = bz::Layer::create();
-    bz::MenuItemSprite* button = popupButton("button_01.png", "button_02.png", 7,
-                                             popupButtonCallback(&TestPagedPopup::buttonCallback));
+    bz::MenuItemSprite* button =
+        popupButton("button_01.png", "button_02.png", 7, popupButtonCallback(&TestPagedPopup::buttonCallback));
     button->setPosition(160, 200);
     bz::Menu* menu = bz::Menu::create(button);
     menu->setPosition(0, 0);

@@ -28,7 +28,7 @@ class OptionPopupTest : public UiServicesTest {
     const struct {
       const char* file;
       float w, h;
-    } pictures[] = {{"option_08.png", 160, 32},  {"LoginNormal.png", 100, 36}, {"LogoutNormal.png", 100, 36},
+    } pictures[] = {{"option_08.png", 160, 32},   {"LoginNormal.png", 100, 36}, {"LogoutNormal.png", 100, 36},
                     {"ui_btn_close.png", 36, 36}, {"arrow_left.png", 28, 44},   {"arrow_right.png", 28, 44}};
     for (const auto& p : pictures) bz::TextureCache::shared().addImage(p.file, bz::Size(p.w, p.h));
   }
@@ -53,7 +53,8 @@ class OptionPopupTest : public UiServicesTest {
   // Which of the eleven setting buttons are lit (disabled), as a string of 0/1 by tag.
   static std::string lit(const Popup_Option* popup) {
     std::string s;
-    for (int tag = 0; tag < Popup_Option::kSettingButtonCnt; ++tag) s += popup->getSettingButton(tag)->isEnabled() ? '0' : '1';
+    for (int tag = 0; tag < Popup_Option::kSettingButtonCnt; ++tag)
+      s += popup->getSettingButton(tag)->isEnabled() ? '0' : '1';
     return s;
   }
   void settle() { fixture.stepSeconds(0.4f); }
@@ -165,8 +166,8 @@ TEST_F(OptionPopupTest, LanguagePageListsEveryLanguageInItsOwnScriptAndChangesIt
   EXPECT_EQ(popup->getPage(Popup_Option::PAGE_MAIN), nullptr);
   EXPECT_EQ(popup->getContentLayer()->getPosition(), bz::Vec2(0, 0));
 
-  const std::vector<int> order = {LANGUAGE_ENGLISH, LANGUAGE_KOREAN, LANGUAGE_JAPANESE, LANGUAGE_GERMAN,
-                                  LANGUAGE_FRENCH,  LANGUAGE_SPANISH, LANGUAGE_ITALIAN, LANGUAGE_CHINESE};
+  const std::vector<int> order = {LANGUAGE_ENGLISH, LANGUAGE_KOREAN,  LANGUAGE_JAPANESE, LANGUAGE_GERMAN,
+                                  LANGUAGE_FRENCH,  LANGUAGE_SPANISH, LANGUAGE_ITALIAN,  LANGUAGE_CHINESE};
   for (int row = 0; row < Popup_Option::kLanguageRowCnt; ++row) {
     bz::MenuItem* item = popupButtonWithTag(popup, Popup_Option::TAG_LANGUAGE_ROW_0 + row);
     ASSERT_NE(item, nullptr);

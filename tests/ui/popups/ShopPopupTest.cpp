@@ -29,7 +29,8 @@ class ShopPopupTest : public UiServicesTest {
     resetNetHooks();
     netHooks().send = [this](bz::HttpRequest* r) { sentTags.push_back(r->tag()); };
     popupCommonHooksInstall();
-    for (int i = 0; i < 6; ++i) coinShopList->addObject(InappObject::create("pack", 0.99f, 100 * (i + 1), i == 0 ? 1 : 0));
+    for (int i = 0; i < 6; ++i)
+      coinShopList->addObject(InappObject::create("pack", 0.99f, 100 * (i + 1), i == 0 ? 1 : 0));
     for (int price : {10, 25, 60}) wobbletShopList->addObject(ItemObject::create(90, 0, 0, 0, price));
   }
   void TearDown() override {

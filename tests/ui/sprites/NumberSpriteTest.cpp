@@ -67,8 +67,8 @@ TEST_F(NumberSpriteTest, SeparatorsEveryThreeDigitsFromTheRight) {
       {INT_MIN, true, "2,147,483,648"},
   };
   for (const Case& c : cases) {
-    NumberSprite* number = NumberSprite::create(c.value, NumberSprite::kPlain, NumberSprite::kLeft,
-                                                bz::Color3B::white(), c.separators);
+    NumberSprite* number =
+        NumberSprite::create(c.value, NumberSprite::kPlain, NumberSprite::kLeft, bz::Color3B::white(), c.separators);
     EXPECT_EQ(shape(glyphsOf(number)), c.shape) << c.value;
     EXPECT_EQ(number->shownValue, c.value);
   }

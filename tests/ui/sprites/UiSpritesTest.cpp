@@ -20,7 +20,8 @@ namespace {
 class UiSprites : public ::testing::Test {
  protected:
   void SetUp() override {
-    bz::FileUtils::shared().setWritablePath(::testing::TempDir() + "ui_sprites_test_" + std::to_string(::getpid()) + "/");
+    bz::FileUtils::shared().setWritablePath(::testing::TempDir() + "ui_sprites_test_" + std::to_string(::getpid()) +
+                                            "/");
     bz::Settings::shared().clear();
     setLanguage(LANGUAGE_ENGLISH);
   }
@@ -42,8 +43,8 @@ class UiSprites : public ::testing::Test {
     const bz::Rect want = uiRectGet(uiId);
     const bz::Rect& got = sprite->getTextureRect();
     if (!(got == want)) {
-      return ::testing::AssertionFailure() << "rectangle (" << got.origin.x << ", " << got.size.width
-                                           << " wide) is not UI id " << uiId << "'s";
+      return ::testing::AssertionFailure()
+             << "rectangle (" << got.origin.x << ", " << got.size.width << " wide) is not UI id " << uiId << "'s";
     }
     return ::testing::AssertionSuccess();
   }
@@ -101,8 +102,12 @@ TEST_F(UiSprites, GroupedNumbersGetCommasAndPadding) {
   const int d = UI_NUM_DIGIT_0, comma = UI_NUM_COMMA;
   const Case cases[] = {
       // Two commas: no padding.
-      {1234567, 0, true, {d + 1, comma, d + 2, d + 3, d + 4, comma, d + 5, d + 6, d + 7},
-       {0, 29, 40, 69, 98, 127, 138, 167, 196}, 225},
+      {1234567,
+       0,
+       true,
+       {d + 1, comma, d + 2, d + 3, d + 4, comma, d + 5, d + 6, d + 7},
+       {0, 29, 40, 69, 98, 127, 138, 167, 196},
+       225},
       // One comma: 6 more.
       {1234, 2, true, {d + 1, comma, d + 2, d + 3, d + 4}, {0, 31, 44, 75, 106}, 2 + 29 + 106 + 6},
       // No comma: 12 more.

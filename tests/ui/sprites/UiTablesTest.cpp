@@ -19,8 +19,8 @@
 namespace {
 
 void expectRect(const bz::Rect& r, float x, float y, float w, float h, const std::string& what) {
-  EXPECT_EQ(r, bz::Rect(x, y, w, h)) << what << ": got (" << r.origin.x << ", " << r.origin.y << ", "
-                                     << r.size.width << ", " << r.size.height << ")";
+  EXPECT_EQ(r, bz::Rect(x, y, w, h)) << what << ": got (" << r.origin.x << ", " << r.origin.y << ", " << r.size.width
+                                     << ", " << r.size.height << ")";
 }
 
 TEST(UiRectTable, DigitStripsSitInFixedCells) {
@@ -108,7 +108,8 @@ TEST(UiSheetLayout, RegionsStayInsideTheirSheetAndNeverOverlap) {
 class UiFileNames : public ::testing::Test {
  protected:
   void SetUp() override {
-    bz::FileUtils::shared().setWritablePath(::testing::TempDir() + "ui_tables_test_" + std::to_string(::getpid()) + "/");
+    bz::FileUtils::shared().setWritablePath(::testing::TempDir() + "ui_tables_test_" + std::to_string(::getpid()) +
+                                            "/");
     bz::Settings::shared().clear();
     setLanguage(1);
   }
@@ -164,10 +165,8 @@ TEST_F(UiFileNames, LanguageSheetsFollowTheGivenLanguage) {
     const char* english;
   };
   const Case cases[] = {
-      {78, 99, 3, "ui_ranking_01_en.png"},
-      {100, 113, 4, "ui_ranking_02_en.png"},
-      {114, 151, 5, "ui_shop_result_en.png"},
-      {152, 184, 6, "ui_shop_social_en.png"},
+      {78, 99, 3, "ui_ranking_01_en.png"},     {100, 113, 4, "ui_ranking_02_en.png"},
+      {114, 151, 5, "ui_shop_result_en.png"},  {152, 184, 6, "ui_shop_social_en.png"},
       {185, 229, 7, "ui_option_inapp_en.png"},
   };
   setLanguage(2);  // the current language must not matter for these
@@ -199,9 +198,8 @@ TEST_F(UiFileNames, CodedNamesCarryTheCurrentLanguageInOneSharedBuffer) {
 }
 
 TEST(NumDigits, CountsTheMagnitudesDigits) {
-  const std::pair<int, int> cases[] = {{0, 1},    {7, 1},     {9, 1},       {10, 2},      {999, 3},
-                                       {1000, 4}, {-45, 2},   {-9, 1},      {INT_MAX, 10}, {INT_MIN, 10},
-                                       {1234567, 7}};
+  const std::pair<int, int> cases[] = {{0, 1},   {7, 1},  {9, 1},        {10, 2},       {999, 3},    {1000, 4},
+                                       {-45, 2}, {-9, 1}, {INT_MAX, 10}, {INT_MIN, 10}, {1234567, 7}};
   for (const auto& [value, digits] : cases) EXPECT_EQ(numDigits(value), digits) << value;
 }
 
@@ -214,14 +212,8 @@ TEST_F(MillisecondClock, WrapsLikeThirtyTwoBitSignedArithmetic) {
   const int64_t two31 = int64_t(1) << 31;
   const int64_t two32 = int64_t(1) << 32;
   const std::pair<int64_t, int64_t> cases[] = {
-      {0, 0},
-      {499, 499},
-      {two31 - 1, two31 - 1},
-      {two31, -two31},
-      {two31 + 1, -two31 + 1},
-      {two32 - 1, -1},
-      {two32 + 5, 5},
-      {1700000000123, -807049093},  // an ordinary present-day clock reading
+      {0, 0},          {499, 499},     {two31 - 1, two31 - 1},      {two31, -two31}, {two31 + 1, -two31 + 1},
+      {two32 - 1, -1}, {two32 + 5, 5}, {1700000000123, -807049093},  // an ordinary present-day clock reading
   };
   for (const auto& [wall, expected] : cases) {
     bz::setWallClock(wall);

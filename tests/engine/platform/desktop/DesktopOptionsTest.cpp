@@ -13,9 +13,26 @@ namespace {
 TEST(DesktopOptions, ReadsEveryOption) {
   DesktopOptions o;
   std::string error;
-  ASSERT_TRUE(parseDesktopOptions({"--screenshot", "out.png", "--frames", "90", "--data-dir", "/tmp/bz",
-                                   "--resources", "a", "--resources", "b", "--window", "480x800", "--no-audio", "--play", "--report",
-                                   "--server", "https://127.0.0.1:8443", "--server-ca", "ca.pem", "--no-network",
+  ASSERT_TRUE(parseDesktopOptions({"--screenshot",
+                                   "out.png",
+                                   "--frames",
+                                   "90",
+                                   "--data-dir",
+                                   "/tmp/bz",
+                                   "--resources",
+                                   "a",
+                                   "--resources",
+                                   "b",
+                                   "--window",
+                                   "480x800",
+                                   "--no-audio",
+                                   "--play",
+                                   "--report",
+                                   "--server",
+                                   "https://127.0.0.1:8443",
+                                   "--server-ca",
+                                   "ca.pem",
+                                   "--no-network",
                                    "--no-tutorial"},
                                   o, error))
       << error;
@@ -49,11 +66,11 @@ TEST(DesktopOptions, FrameCounts) {
     int frames;
   };
   const Case cases[] = {
-      {{}, 0},                                            // run until closed
+      {{}, 0},  // run until closed
       {{"--screenshot", "s.png"}, DesktopOptions::kDefaultScreenshotFrames},
-      {{"--frames", "1", "--screenshot", "s.png"}, 1},    // order does not matter
+      {{"--frames", "1", "--screenshot", "s.png"}, 1},  // order does not matter
       {{"--seconds", "2.5"}, 150},
-      {{"--seconds", "0.001"}, 1},                        // never zero frames
+      {{"--seconds", "0.001"}, 1},  // never zero frames
       {{"--frames", "10"}, 10},
   };
   for (const auto& c : cases) {
@@ -122,7 +139,8 @@ TEST(DesktopOptions, UserDataDirectory) {
       {nullptr, "", "brimzo-data/"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(userDataDir(c.xdg, c.home), c.dir) << (c.xdg ? c.xdg : "(unset)") << " / " << (c.home ? c.home : "(unset)");
+    EXPECT_EQ(userDataDir(c.xdg, c.home), c.dir)
+        << (c.xdg ? c.xdg : "(unset)") << " / " << (c.home ? c.home : "(unset)");
   }
 }
 

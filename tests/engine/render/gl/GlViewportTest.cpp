@@ -66,7 +66,10 @@ TEST(GlViewport, DesignRectanglesBecomeThePixelsTheyCover) {
       {"zero size", {50, 50, 0, 0}, x2, {100, 100, 0, 0}},
       {"negative width", {50, 50, -10, 10}, x2, {0, 0, 0, 0}},
       {"not a number", {nan, 0, 10, 10}, x2, {0, 0, 0, 0}},
-      {"absurdly large stays defined", {-1e30f, -1e30f, 2e30f, 2e30f}, x2, {-100000000, -100000000, 200000000, 200000000}},
+      {"absurdly large stays defined",
+       {-1e30f, -1e30f, 2e30f, 2e30f},
+       x2,
+       {-100000000, -100000000, 200000000, 200000000}},
   };
   for (const auto& c : cases) {
     PixelBox b = designRectToPixelBox(c.rect, c.fit);

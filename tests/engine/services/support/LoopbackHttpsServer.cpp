@@ -83,15 +83,14 @@ LoopbackHttpsServer::LoopbackHttpsServer() {
                                         "extendedKeyUsage=serverAuth\n";
   const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
   const std::string d = "'" + dir_;
-  bool ok =
-      run("openssl req -x509" + ec + " -keyout " + d + "ca.key' -out " + d + "ca.pem' -days 2" +
-          " -subj '/CN=Brimzo Test CA' -addext basicConstraints=critical,CA:TRUE" +
-          " -addext keyUsage=critical,keyCertSign,cRLSign") &&
-      run("openssl req" + ec + " -keyout " + d + "server.key' -out " + d + "server.csr' -subj /CN=localhost") &&
-      run("openssl x509 -req -in " + d + "server.csr' -CA " + d + "ca.pem' -CAkey " + d +
-          "ca.key' -CAcreateserial -out " + d + "server.pem' -days 2 -extfile " + d + "server.ext'") &&
-      run("openssl req -x509" + ec + " -keyout " + d + "self.key' -out " + d + "self.pem' -days 2" +
-          " -subj /CN=localhost -addext subjectAltName=IP:127.0.0.1,DNS:localhost");
+  bool ok = run("openssl req -x509" + ec + " -keyout " + d + "ca.key' -out " + d + "ca.pem' -days 2" +
+                " -subj '/CN=Brimzo Test CA' -addext basicConstraints=critical,CA:TRUE" +
+                " -addext keyUsage=critical,keyCertSign,cRLSign") &&
+            run("openssl req" + ec + " -keyout " + d + "server.key' -out " + d + "server.csr' -subj /CN=localhost") &&
+            run("openssl x509 -req -in " + d + "server.csr' -CA " + d + "ca.pem' -CAkey " + d +
+                "ca.key' -CAcreateserial -out " + d + "server.pem' -days 2 -extfile " + d + "server.ext'") &&
+            run("openssl req -x509" + ec + " -keyout " + d + "self.key' -out " + d + "self.pem' -days 2" +
+                " -subj /CN=localhost -addext subjectAltName=IP:127.0.0.1,DNS:localhost");
   if (!ok) {
     error_ = "openssl could not generate the test certificates";
     return;
@@ -170,7 +169,8 @@ void LoopbackHttpsServer::serve(int fd) {
     accepted = SSL_accept(ssl);
     if (accepted == 1) break;
     int err = SSL_get_error(ssl, accepted);
-    if (err != SSL_ERROR_WANT_READ && err != SSL_ERROR_WANT_WRITE && !(err == SSL_ERROR_SYSCALL && errno == EAGAIN)) break;
+    if (err != SSL_ERROR_WANT_READ && err != SSL_ERROR_WANT_WRITE && !(err == SSL_ERROR_SYSCALL && errno == EAGAIN))
+      break;
   }
   if (accepted != 1) {
     SSL_free(ssl);
@@ -254,7 +254,9 @@ void LoopbackHttpsServer::serve(int fd) {
       break;
     case Mode::OversizedDeclared: {
       const size_t total = (8u << 20) + 1024;
-      if (!writeAll(ssl, "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + std::to_string(total) + "\r\n\r\n")) break;
+      if (!writeAll(ssl,
+                    "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + std::to_string(total) + "\r\n\r\n"))
+        break;
       std::string chunk(1 << 16, 'x');
       for (size_t sent = 0; sent < total && !stopping_; sent += chunk.size()) {
         if (!writeAll(ssl, chunk.substr(0, std::min(chunk.size(), total - sent)))) break;

@@ -63,9 +63,9 @@ class OffscreenGl {
 inline ::testing::AssertionResult rgbNear(Color4B actual, Color4B expected, int tolerance = 2) {
   auto off = [&](int a, int e) { return a - e > tolerance || e - a > tolerance; };
   if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b)) {
-    return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", "
-                                         << int(actual.b) << "), want (" << int(expected.r) << ", "
-                                         << int(expected.g) << ", " << int(expected.b) << ")";
+    return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
+                                         << "), want (" << int(expected.r) << ", " << int(expected.g) << ", "
+                                         << int(expected.b) << ")";
   }
   return ::testing::AssertionSuccess();
 }
@@ -73,7 +73,7 @@ inline ::testing::AssertionResult rgbNear(Color4B actual, Color4B expected, int 
 }  // namespace bz::testing
 
 // Every machine we build on has Mesa; a missing context is an environment fault worth naming.
-#define BZ_REQUIRE_GL(gl)                                                                        \
-  if (!(gl).ok())                                                                                \
+#define BZ_REQUIRE_GL(gl)                                                                       \
+  if (!(gl).ok())                                                                               \
   GTEST_SKIP() << "no GL ES 2 context could be created offscreen (SDL_VIDEODRIVER=offscreen); " \
                   "install libgl1-mesa-dri libegl-mesa0 libgles2"
