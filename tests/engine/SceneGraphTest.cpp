@@ -355,9 +355,13 @@ TEST_F(SceneGraphTest, BadTreeOperationsAreRefusedNotFatal) {
 }
 
 TEST(ContractTest, ABrokenContractStopsADebugBuildAndIsOnlyLoggedInARelease) {
-  RefPtr<Node> parent = Node::create();
-  EXPECT_DEBUG_DEATH(parent->addChild(nullptr), "broken contract");
-  EXPECT_EQ(parent->getChildrenCount(), 0u);
+  {
+    RefPtr<Node> parent = Node::create();
+    EXPECT_DEBUG_DEATH(parent->addChild(nullptr), "broken contract");
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+  }
+  // No frame runs here to empty the pool: empty it, or the leak checker counts the node.
+  AutoreleasePool::current().drain();
 }
 
 // --- Pictures without artwork --------------------------------------------------------------------
