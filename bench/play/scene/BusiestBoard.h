@@ -3,9 +3,9 @@
 // pop-up and the fall; both play-scene benchmarks measure it.
 #pragma once
 
-#include "src/play/scene/GameScene.h"
 #include "src/play/rules/BoardGeometry.h"
 #include "src/play/rules/RulesCore.h"
+#include "src/play/scene/GameScene.h"
 
 namespace bench {
 

@@ -10,7 +10,6 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
-#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/bridge/calls/Ads.h"
 #include "src/bridge/calls/Social.h"
@@ -19,14 +18,15 @@
 #include "src/play/parts/Hud.h"
 #include "src/play/parts/PauseMenuPopup.h"
 #include "src/play/parts/PlayBackground.h"
+#include "src/play/rules/TutorialStep.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
+#include "src/state/SceneKinds.h"
+#include "src/state/ShopView.h"
 #include "src/ui/base/Achievement.h"
-#include "src/ui/popup/PopupCommon.h"
 #include "src/ui/base/Sound.h"
 #include "src/ui/base/Text.h"
-#include "src/play/rules/TutorialStep.h"
-#include "src/state/ShopView.h"
+#include "src/ui/popup/PopupCommon.h"
 
 using bz::rules::BlockObject;
 using bz::rules::BoardPoint;

@@ -8,15 +8,15 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
 #include "src/app/core/GraphicInfo.h"
-#include "src/bridge/wrappers/JavaMethods.h"
 #include "src/bridge/calls/Social.h"
+#include "src/bridge/wrappers/JavaMethods.h"
 #include "src/scenes/shopresult/ShopResultInternal.h"
 #include "src/scenes/shopresult/ShopResultScene.h"
 #include "src/state/AppState.h"
 #include "src/state/Catalogue.h"
 #include "src/ui/base/Sound.h"
-#include "src/ui/sprites/SpriteBG.h"
 #include "src/ui/base/Text.h"
+#include "src/ui/sprites/SpriteBG.h"
 #include "src/ui/sprites/UiSprites.h"
 
 using namespace shopresult;

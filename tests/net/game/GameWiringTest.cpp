@@ -20,14 +20,14 @@
 #include "engine/services/Settings.h"
 #include "engine/testing/HeadlessFixture.h"
 #include "src/app/core/SceneSwitch.h"
-#include "src/net/game/NetGameHooks.h"
 #include "src/net/NetHooks.h"
 #include "src/net/NetworkManager.h"
+#include "src/net/game/NetGameHooks.h"
 #include "src/state/AppState.h"
+#include "src/ui/base/Text.h"
 #include "src/ui/loading/Loading.h"
 #include "src/ui/popup/PopupCommon.h"
 #include "src/ui/popup/PopupRoot.h"
-#include "src/ui/base/Text.h"
 #include "tests/app/core/FakeScene.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Drag selection on the scene: which touches count, the release bookkeeping, the drawing of the
 // run and its pulse.
 #include "engine/scene/Sprite.h"
-#include "src/play/scene/SelectLayer.h"
 #include "src/play/rules/BlockManager.h"
 #include "src/play/rules/TutorialStep.h"
+#include "src/play/scene/SelectLayer.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
 #include "src/ui/base/Achievement.h"

@@ -24,8 +24,8 @@
 #include "src/scenes/common/ScrollLayer.h"
 #include "src/state/ListObjects.h"
 #include "src/state/TextCopy.h"
-#include "src/ui/sprites/NumberSprite.h"
 #include "src/ui/base/Text.h"
+#include "src/ui/sprites/NumberSprite.h"
 #include "src/ui/sprites/UiSprites.h"
 #include "tests/ui/UiServicesTestSupport.h"
 

@@ -10,8 +10,8 @@
 #include "src/state/Catalogue.h"
 #include "src/state/ListObjects.h"
 #include "src/state/TextCopy.h"
-#include "src/ui/popup/PopupCommon.h"
 #include "src/ui/base/Text.h"
+#include "src/ui/popup/PopupCommon.h"
 #include "tests/ui/UiServicesTestSupport.h"
 
 namespace {

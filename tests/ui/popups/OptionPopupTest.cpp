@@ -9,11 +9,11 @@
 #include "src/app/core/SceneSwitch.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
-#include "src/ui/sprites/ClippingLayer.h"
-#include "src/ui/popup/PopupCommon.h"
 #include "src/ui/base/Sound.h"
 #include "src/ui/base/Text.h"
+#include "src/ui/popup/PopupCommon.h"
 #include "src/ui/popups/PopupOption.h"
+#include "src/ui/sprites/ClippingLayer.h"
 #include "tests/ui/UiServicesTestSupport.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include "src/state/AppState.h"
 #include "src/state/Catalogue.h"
 #include "src/state/ListObjects.h"
-#include "src/ui/sprites/NumberSprite.h"
-#include "src/ui/popup/PopupCommon.h"
 #include "src/ui/base/Text.h"
-#include "src/ui/sprites/UiTables.h"
+#include "src/ui/popup/PopupCommon.h"
 #include "src/ui/popups/PopupShop.h"
+#include "src/ui/sprites/NumberSprite.h"
+#include "src/ui/sprites/UiTables.h"
 #include "tests/ui/UiServicesTestSupport.h"
 
 namespace {
