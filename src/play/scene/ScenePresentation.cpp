@@ -158,7 +158,7 @@ bool ScenePresentation::tutorialTimeStop(GameScene& scene) {
 
 // ---- TutorialHost ----
 
-void ScenePresentation::tutorialPlayMusic() { ::playSound(SOUND_BGM_PLAY); }
+void ScenePresentation::tutorialPlayMusic() { playSound(SOUND_BGM_PLAY); }
 
 void ScenePresentation::tutorialSetClock(float seconds) {
   if (scene_) scene_->gameTime = seconds;
