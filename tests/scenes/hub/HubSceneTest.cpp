@@ -18,6 +18,7 @@
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
 #include "src/state/SceneKinds.h"
+#include "src/state/ShopView.h"
 #include "src/ui/base/Achievement.h"
 #include "src/ui/base/Text.h"
 #include "src/ui/loading/Loading.h"
@@ -491,12 +492,12 @@ TEST_F(HubTest, PlayLeavesForTheItemShopWithTheBoardOfANormalGame) {
   persistedSetInt("blocktype", 0);
   persistedSetInt("blockcnt", 4);
   bz::rules::setBoardGeometry(5, 5, 40.f, 3);
-  shopResultInitState = 4;
+  shopResultInitState = SHOP_VIEW_RESULT;
   start();
   unlock();
   press(HUB_TAG_PLAY);
   fixture.step();
-  EXPECT_EQ(shopResultInitState, 0);
+  EXPECT_EQ(shopResultInitState, SHOP_VIEW_SHOP);
   EXPECT_EQ(persistedInt("blockcnt"), 5);
   EXPECT_EQ(persistedInt("gametype"), 1);
   EXPECT_EQ(bz::rules::BLOCK_WIDTH_CNT, 6);
