@@ -26,7 +26,7 @@ inline void armBusiestBoard(GameScene& game) {
     }
     if (b.cellIndex == 35) bomb = &b;
   }
-  bomb->setSpecial(3);
+  bomb->setSpecial(bz::rules::SPECIAL_CODE_COLOR);
   bz::rules::RulesTask task;
   task.kind = bz::rules::RulesTaskKind::SpecialBoom;
   task.slot = static_cast<int16_t>(core.slotOf(*bomb));

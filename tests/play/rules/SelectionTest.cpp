@@ -63,8 +63,8 @@ TEST_F(SelectionTest, TheRunsFirstBombInDragOrder) {
   lay({0, 1, 2, 3});
   drag({0, 1, 2, 3});
   EXPECT_EQ(core.containSpecialBlock(), nullptr);
-  makeBomb(3, 2);
-  makeBomb(1, 1);
+  makeBomb(3, SPECIAL_CODE_CROSS);
+  makeBomb(1, SPECIAL_CODE_SQUARE);
   EXPECT_EQ(core.containSpecialBlock(), &at(1));
   core.deSelectBlockAll();
   drag({3, 2, 1, 0});

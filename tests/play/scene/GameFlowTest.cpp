@@ -16,6 +16,7 @@
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
 #include "src/state/SceneKinds.h"
+#include "src/state/ShopView.h"
 #include "src/ui/base/Achievement.h"
 #include "src/ui/base/Text.h"
 #include "src/ui/popup/PopupCommon.h"
@@ -100,7 +101,7 @@ TEST_F(GameSceneTest, BotPlaysAWholeGameFromReadyToTheScoreRequest) {
   NetworkManager::getInstance()->callbackNetwork(PacketType_score, "{}");
   EXPECT_TRUE(g->isScoreReported);
   fixture.stepSeconds(1.f);
-  EXPECT_EQ(shopResultInitState, 4);
+  EXPECT_EQ(shopResultInitState, SHOP_VIEW_RESULT);
   EXPECT_EQ(appInfo.scene_type, SCENE_KIND_SHOP_RESULT);
   EXPECT_NE(fixture.findByTag<FakeSceneLayer>(SCENE_TAG_SHOP_RESULT), nullptr);
 }
@@ -190,7 +191,7 @@ TEST_F(GameSceneTest, OfflineGameEndsInTheHubWithoutWaiting) {
   ASSERT_TRUE(stepUntil([&] { return botTurn() > 0; }));
   ASSERT_TRUE(stepUntil([&] { return g->isLevelCalcDone; }));
   EXPECT_TRUE(sent.empty());
-  EXPECT_EQ(shopResultInitState, 4);
+  EXPECT_EQ(shopResultInitState, SHOP_VIEW_RESULT);
   fixture.stepSeconds(1.f);
   EXPECT_EQ(appInfo.scene_type, SCENE_KIND_HUB);
 }
@@ -309,8 +310,8 @@ TEST_F(GameSceneTest, FinaleSetsBombsOffHighestCellFirstOneChainAtATime) {
     b.isSpecial = b.isMultiple = false;
     b.multipleLabel = 0;
   }
-  bz::rules::BlockManager::getBlockWithBlockNum(g->rules().blocks, 3)->setSpecial(1);
-  bz::rules::BlockManager::getBlockWithBlockNum(g->rules().blocks, 30)->setSpecial(2);
+  bz::rules::BlockManager::getBlockWithBlockNum(g->rules().blocks, 3)->setSpecial(bz::rules::SPECIAL_CODE_SQUARE);
+  bz::rules::BlockManager::getBlockWithBlockNum(g->rules().blocks, 30)->setSpecial(bz::rules::SPECIAL_CODE_CROSS);
   // As if the last run had been made and refilled.
   endLastDashAsIfRefilled();
   const int before = g->score();
@@ -346,10 +347,10 @@ TEST_F(GameSceneTest, FinaleWaitsForEveryBranchOfAChainBeforeTheNextBomb) {
   // 0.5 s in) and the square at 31, which sets off a line of squares down column 1 and on into
   // the bottom row: 0.2 s a link, none of them moved by the early refill, the last at 1.4 s. The
   // square at 11 is the next finale bomb.
-  bomb(34, 2);
-  bomb(28, 1);
-  for (int cell : {31, 25, 19, 13, 7, 1, 2, 3}) bomb(cell, 1);
-  bomb(11, 1);
+  bomb(34, bz::rules::SPECIAL_CODE_CROSS);
+  bomb(28, bz::rules::SPECIAL_CODE_SQUARE);
+  for (int cell : {31, 25, 19, 13, 7, 1, 2, 3}) bomb(cell, bz::rules::SPECIAL_CODE_SQUARE);
+  bomb(11, bz::rules::SPECIAL_CODE_SQUARE);
   endLastDashAsIfRefilled();
   ASSERT_TRUE(stepUntil([&] { return g->isLevelCalcDone; }));
   ASSERT_EQ(log.bombCells.size(), 11u);
@@ -476,7 +477,7 @@ TEST_F(GameSceneTest, PauseMenuRetryAndExitLeaveWithoutStoringTheGame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     appInfo.isOfflinePlay = c.offline ? 1 : 0;
-    shopResultInitState = 4;
+    shopResultInitState = SHOP_VIEW_RESULT;
     GameScene* g = start();
     playWithClock(30.f);
     g->pauseSet();
@@ -495,7 +496,7 @@ TEST_F(GameSceneTest, PauseMenuRetryAndExitLeaveWithoutStoringTheGame) {
     fixture.stepSeconds(1.f);
     EXPECT_EQ(appInfo.scene_type, c.kind);
     if (c.kind == SCENE_KIND_SHOP_RESULT) {
-      EXPECT_EQ(shopResultInitState, 0);
+      EXPECT_EQ(shopResultInitState, SHOP_VIEW_SHOP);
     }
     EXPECT_EQ(persistedInt("playcnt"), 5);
     EXPECT_TRUE(sent.empty());

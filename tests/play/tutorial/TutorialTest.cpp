@@ -171,7 +171,7 @@ TEST_F(TutorialTest, SquareBombLessonFromShortRunToFrozenBlast) {
   EXPECT_FALSE(tutorial->tutorialMode);
   EXPECT_FALSE(board->cellEffects(hit)->slot(2)->isVisible());
   // Later square bombs of the game blast normally.
-  blockAt(0).setSpecial(1);
+  blockAt(0).setSpecial(bz::rules::SPECIAL_CODE_SQUARE);
   core->startSpecialBoom(blockAt(0));
   ASSERT_FALSE(scene.blasts.empty());
   EXPECT_FALSE(scene.blasts.back().frozen);
