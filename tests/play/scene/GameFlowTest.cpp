@@ -566,7 +566,7 @@ TEST_F(GameSceneTest, ScoreAnswerMissingForAMinuteOpensText45AndTheGameWaits) {
   EXPECT_EQ(appInfo.loading_shown, 0);
   EXPECT_EQ(networkErrorPopups(g), 1);
   EXPECT_EQ(appInfo.network_error_shown, 1);
-  EXPECT_STREQ(appInfo.error_text, getText(45));
+  EXPECT_STREQ(appInfo.error_text, getText(TEXT_NETWORK_UNSTABLE));
   // Nothing more fires, and the finished game stays on screen.
   fixture.stepSeconds(61.f);
   EXPECT_EQ(networkErrorPopups(g), 1);

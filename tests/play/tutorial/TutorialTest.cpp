@@ -59,7 +59,8 @@ TEST_F(TutorialTest, StepOneTakesOnlyThePathAndItsRunEndsTheTutorial) {
   EXPECT_FALSE(scene.scoreDrawing);
   EXPECT_EQ(board->viewFor(blockAt(offPath))->body()->getColor(), bz::Color3B::white());
   seconds(1.3f);
-  EXPECT_EQ(tutorial->bodyLabel()->getString(), std::string(getText(37)) + "\n\n" + getText(38));
+  EXPECT_EQ(tutorial->bodyLabel()->getString(),
+            std::string(getText(TEXT_TUTORIAL_DONE_1)) + "\n\n" + getText(TEXT_TUTORIAL_DONE_2));
   EXPECT_EQ(scene.frees, 0);
   seconds(3.3f);  // 3 s wait and 1.5 s slide
   EXPECT_EQ(scene.frees, 1);
@@ -128,13 +129,13 @@ TEST_F(TutorialTest, SquareBombLessonFromShortRunToFrozenBlast) {
   ASSERT_GE(bomb, 0);
   EXPECT_EQ(bz::rules::cellColumn(bomb), bz::rules::cellColumn(five.back()));
   seconds(1.0f);
-  EXPECT_EQ(tutorial->bodyLabel()->getString(), getText(21));
+  EXPECT_EQ(tutorial->bodyLabel()->getString(), getText(TEXT_TUTORIAL_SQUARE_DROPPED));
   EXPECT_EQ(tutorial->touchBegan(true, core->blockIsAllStop()), TouchVerdict::Refuse);
 
   // After the message sequence: step 4, only the bomb and the cell below it.
   seconds(2.8f);
   ASSERT_EQ(tutorial->tutorialStep(), 4);
-  EXPECT_EQ(tutorial->bodyLabel()->getString(), getText(39));
+  EXPECT_EQ(tutorial->bodyLabel()->getString(), getText(TEXT_TUTORIAL_BLOW_UP_BOMBS));
   ASSERT_TRUE(core->blockIsAllStop());
   const int landed = bombCell();
   const int below = landed - 6;
@@ -157,7 +158,7 @@ TEST_F(TutorialTest, SquareBombLessonFromShortRunToFrozenBlast) {
   const int hit = scene.blasts.front().cell;
   frames(60);
   EXPECT_TRUE(board->cellEffects(hit)->slot(2)->isVisible());  // still up after a second
-  EXPECT_EQ(tutorial->bodyLabel()->getString(), getText(22));
+  EXPECT_EQ(tutorial->bodyLabel()->getString(), getText(TEXT_TUTORIAL_SQUARE_EXPLODES));
 
   // Step 5: touches wait for the message's 2 s, then one ends the lesson.
   EXPECT_FALSE(tutorial->isMessageDone);
@@ -211,7 +212,8 @@ TEST_F(TutorialTest, CrossAndColourLessonsNeedTheirRunLengths) {
 TEST_F(TutorialTest, BonusTimeLessonShowsAnEmptyBoardThenTheBlocksFallIn) {
   startGame(4);
   ASSERT_EQ(tutorial->tutorialStep(), 14);
-  EXPECT_EQ(tutorial->bodyLabel()->getString(), std::string(getText(32)) + "\n" + getText(33));
+  EXPECT_EQ(tutorial->bodyLabel()->getString(),
+            std::string(getText(TEXT_TUTORIAL_BONUS_BODY_1)) + "\n" + getText(TEXT_TUTORIAL_BONUS_BODY_2));
   frames(30);
   // Every block waits 340 points above its cell, outside the board's window.
   const bz::Rect clip = board->clipRect();
@@ -251,8 +253,8 @@ TEST_F(TutorialTest, BonusTimeMessageTakesTouchesOnlyToCloseAndResumesTheClock) 
   tutorial->setTutorialUi();
   EXPECT_EQ(tutorial->tutorialStep(), 15);
   EXPECT_TRUE(tutorial->tutorialMode);
-  EXPECT_EQ(tutorial->titleLabel()->getString(), getText(31));
-  EXPECT_EQ(tutorial->bodyLabel()->getString(), getText(34));
+  EXPECT_EQ(tutorial->titleLabel()->getString(), getText(TEXT_TUTORIAL_BONUS_TITLE));
+  EXPECT_EQ(tutorial->bodyLabel()->getString(), getText(TEXT_TUTORIAL_BONUS_EARNED));
   for (int c = 0; c < 36; ++c) EXPECT_FALSE(tutorial->acceptsCell(c));
   EXPECT_EQ(tutorial->touchBegan(true, true), TouchVerdict::Refuse);
   seconds(2.1f);
@@ -269,7 +271,7 @@ TEST_F(TutorialTest, MultiplierMessageLightsTheMultiplierBlocksOnce) {
   scene.state = kTutorialState;
   tutorial->setTutorialUi();
   EXPECT_EQ(tutorial->tutorialStep(), 16);
-  EXPECT_EQ(tutorial->titleLabel()->getString(), getText(35));
+  EXPECT_EQ(tutorial->titleLabel()->getString(), getText(TEXT_TUTORIAL_MULTIPLIER_TITLE));
   frames(1);
   EXPECT_TRUE(tutorial->activeCells[17]);
   EXPECT_EQ(board->viewFor(blockAt(17))->body()->getColor(), bz::Color3B::white());

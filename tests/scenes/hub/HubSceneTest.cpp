@@ -343,7 +343,7 @@ TEST_F(HubTest, OfflineLoginRowWithoutNetworkSaysSo) {
   fixture.tap(listTouch(100, 55 - 26));
   auto popups = popupsOf<Popup_Common>();
   ASSERT_EQ(popups.size(), 1u);
-  EXPECT_STREQ(popups[0]->getMessageText(), getText(47));
+  EXPECT_STREQ(popups[0]->getMessageText(), getText(TEXT_NO_NETWORK));
   EXPECT_TRUE(appInfo.isOfflinePlay);
 }
 
@@ -590,9 +590,9 @@ TEST_F(HubTest, AnswerReactionsOpenTheirPopups) {
     std::string text;
   };
   const Case cases[] = {
-      {"receipt", PacketType_receipt, 0, 0, POPUP_COMMON_TEXT, getText(53)},
+      {"receipt", PacketType_receipt, 0, 0, POPUP_COMMON_TEXT, getText(TEXT_PURCHASE_DONE)},
       {"failed receipt", PacketType_receipt, 1, 0, -1, ""},
-      {"wobblet pack", PacketType_buyLifeShop, 0, 0, POPUP_COMMON_TEXT, getText(53)},
+      {"wobblet pack", PacketType_buyLifeShop, 0, 0, POPUP_COMMON_TEXT, getText(TEXT_PURCHASE_DONE)},
       {"refused wobblet pack", PacketType_buyLifeShop, 2, 0, -1, ""},
       {"free coins", PacketType_fbSocial, 0, 30, POPUP_COMMON_TEXT, "You've received 30 coins."},
       {"no free coins", PacketType_fbSocial, 0, 0, -1, ""},
@@ -662,5 +662,5 @@ TEST_F(HubTest, StuckLoadingAfterLoginShowsTheNetworkError) {
   fixture.stepSeconds(2.f);
   EXPECT_TRUE(shown);
   EXPECT_FALSE(appInfo.loading_shown);
-  EXPECT_STREQ(appInfo.error_text, getText(45));
+  EXPECT_STREQ(appInfo.error_text, getText(TEXT_NETWORK_UNSTABLE));
 }

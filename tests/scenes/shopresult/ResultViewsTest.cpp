@@ -357,7 +357,7 @@ TEST_F(ShopResultTest, AConfirmedPostIsAnnouncedOnceOnTheRankUpBoard) {
   appInfo.post_ok = 1;
   wait(0.2f);
   ASSERT_EQ(commonPopups().size(), 1u);
-  EXPECT_STREQ(commonPopups()[0]->getMessageText(), getText(58));
+  EXPECT_STREQ(commonPopups()[0]->getMessageText(), getText(TEXT_POSTED));
   appInfo.post_ok = 1;
   wait(0.2f);
   EXPECT_EQ(commonPopups().size(), 1u);

@@ -83,7 +83,7 @@ TEST_F(ShopPopupTest, CoinShopLayoutFollowsThePurchaseHistory) {
     const bz::Layer* page = popup->getContentLayer();
 
     int hints = 0;
-    for (bz::Label* label : childrenOf<bz::Label>(page)) hints += label->getString() == getText(99);
+    for (bz::Label* label : childrenOf<bz::Label>(page)) hints += label->getString() == getText(TEXT_NO_ADS_HINT);
     EXPECT_EQ(hints, inapp ? 0 : 1);
     const char* ribbon = uiFileNameGet(243, getLanguage());
     ASSERT_NE(ribbon, nullptr);
