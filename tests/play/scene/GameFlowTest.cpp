@@ -13,6 +13,7 @@
 #include "src/play/parts/Hud.h"
 #include "src/play/parts/PauseMenuPopup.h"
 #include "src/play/rules/Scoring.h"
+#include "src/play/rules/TutorialStep.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
 #include "src/state/SceneKinds.h"
@@ -511,7 +512,7 @@ TEST_F(GameSceneTest, ItemsHaveNoEffectInTheFirstFiveGames) {
   GameScene* g = start();
   EXPECT_TRUE(g->tutorialMode);
   EXPECT_EQ(g->gameState, GAME_STATE_TUTORIAL);
-  EXPECT_EQ(g->rules().tutorialStep(), 14);
+  EXPECT_EQ(g->rules().tutorialStep(), bz::rules::TUTORIAL_STEP_BONUS_TIME);
   EXPECT_FALSE(g->itemTypeCheck(ITEM_DOUBLE_START));
   EXPECT_EQ(g->rules().multipleLevel, 0);
   EXPECT_FALSE(g->backBoard()->isTimeStop);

@@ -93,10 +93,10 @@ TEST_F(GameSceneTest, BonusTimeMessageStepHoldsTouchesUntilTheBoardRests) {
   g->rules().setTutorialStep(bz::rules::TUTORIAL_STEP_BONUS_TIME);
   g->rules().blocks[0].fallStep = 1.f;  // one block still falling in
   EXPECT_FALSE(g->touchBeganAt(cellPoint(20)));
-  EXPECT_EQ(g->rules().tutorialStep(), 14);
+  EXPECT_EQ(g->rules().tutorialStep(), bz::rules::TUTORIAL_STEP_BONUS_TIME);
   g->rules().blocks[0].fallStep = 0.f;
   fixture.touchDown(cellPoint(20));
-  EXPECT_EQ(g->rules().tutorialStep(), 0);
+  EXPECT_EQ(g->rules().tutorialStep(), bz::rules::TUTORIAL_STEP_NONE);
   EXPECT_EQ(g->rules().selectedList.size(), 1u);
 }
 

@@ -3,6 +3,7 @@
 // bonus-time lesson's empty board, and the one-time messages of later games.
 #include <gtest/gtest.h>
 
+#include "src/play/rules/TutorialStep.h"
 #include "tests/play/tutorial/TutorialTestSupport.h"
 
 namespace {
@@ -25,8 +26,8 @@ TEST_F(TutorialTest, FirstStepOfEveryTutorialGame) {
 
 TEST_F(TutorialTest, StepOneTakesOnlyThePathAndItsRunEndsTheTutorial) {
   startGame(0);
-  EXPECT_EQ(tutorial->tutorialStep(), 1);
-  EXPECT_EQ(core->tutorialStep(), 1);
+  EXPECT_EQ(tutorial->tutorialStep(), bz::rules::TUTORIAL_STEP_BASIC);
+  EXPECT_EQ(core->tutorialStep(), bz::rules::TUTORIAL_STEP_BASIC);
   EXPECT_TRUE(scene.hudHidden);
   EXPECT_EQ(scene.clock, 60);
   EXPECT_EQ(tutorial->titleLabel()->getString(), "Basic Rule");
@@ -117,13 +118,13 @@ TEST_F(TutorialTest, SquareBombLessonFromShortRunToFrozenBlast) {
   frames(2);
   EXPECT_EQ(kinds(), before);
   EXPECT_EQ(core->score.realMyScoreGet(), 0);
-  EXPECT_EQ(tutorial->tutorialStep(), 2);
+  EXPECT_EQ(tutorial->tutorialStep(), bz::rules::TUTORIAL_STEP_SQUARE_CONNECT);
   for (int c : five) EXPECT_FALSE(blockAt(c).isSelected);
 
   // All five: the bomb drops, step 3 takes no touch.
   ASSERT_TRUE(drag(five));
-  EXPECT_EQ(tutorial->tutorialStep(), 3);
-  EXPECT_EQ(core->tutorialStep(), 3);
+  EXPECT_EQ(tutorial->tutorialStep(), bz::rules::TUTORIAL_STEP_SQUARE_DROPPED);
+  EXPECT_EQ(core->tutorialStep(), bz::rules::TUTORIAL_STEP_SQUARE_DROPPED);
   EXPECT_EQ(tutorial->hand(), nullptr);
   const int bomb = bombCell();
   ASSERT_GE(bomb, 0);
@@ -134,7 +135,7 @@ TEST_F(TutorialTest, SquareBombLessonFromShortRunToFrozenBlast) {
 
   // After the message sequence: step 4, only the bomb and the cell below it.
   seconds(2.8f);
-  ASSERT_EQ(tutorial->tutorialStep(), 4);
+  ASSERT_EQ(tutorial->tutorialStep(), bz::rules::TUTORIAL_STEP_SQUARE_BLOW_UP);
   EXPECT_EQ(tutorial->bodyLabel()->getString(), getText(TEXT_TUTORIAL_BLOW_UP_BOMBS));
   ASSERT_TRUE(core->blockIsAllStop());
   const int landed = bombCell();
@@ -151,7 +152,7 @@ TEST_F(TutorialTest, SquareBombLessonFromShortRunToFrozenBlast) {
 
   // The run from below through the bomb explodes it with the frozen blast.
   ASSERT_TRUE(drag({below, landed}));
-  EXPECT_EQ(tutorial->tutorialStep(), 5);
+  EXPECT_EQ(tutorial->tutorialStep(), bz::rules::TUTORIAL_STEP_SQUARE_EXPLAINED);
   frames(20);
   ASSERT_FALSE(scene.blasts.empty());
   for (const auto& blast : scene.blasts) EXPECT_TRUE(blast.frozen);
@@ -211,7 +212,7 @@ TEST_F(TutorialTest, CrossAndColourLessonsNeedTheirRunLengths) {
 
 TEST_F(TutorialTest, BonusTimeLessonShowsAnEmptyBoardThenTheBlocksFallIn) {
   startGame(4);
-  ASSERT_EQ(tutorial->tutorialStep(), 14);
+  ASSERT_EQ(tutorial->tutorialStep(), bz::rules::TUTORIAL_STEP_BONUS_TIME);
   EXPECT_EQ(tutorial->bodyLabel()->getString(),
             std::string(getText(TEXT_TUTORIAL_BONUS_BODY_1)) + "\n" + getText(TEXT_TUTORIAL_BONUS_BODY_2));
   frames(30);
@@ -228,18 +229,18 @@ TEST_F(TutorialTest, BonusTimeLessonShowsAnEmptyBoardThenTheBlocksFallIn) {
   seconds(1.6f);
   ASSERT_EQ(tutorial->touchBegan(true, core->blockIsAllStop()), TouchVerdict::EndsMessage);
   EXPECT_EQ(scene.state, kPlay);
-  EXPECT_EQ(tutorial->tutorialStep(), 14);  // until the board has come to rest
+  EXPECT_EQ(tutorial->tutorialStep(), bz::rules::TUTORIAL_STEP_BONUS_TIME);  // until the board has come to rest
 
   frames(3);
   ASSERT_FALSE(core->blockIsAllStop());
   EXPECT_EQ(tutorial->touchBegan(false, core->blockIsAllStop()), TouchVerdict::Refuse);
-  EXPECT_EQ(tutorial->tutorialStep(), 14);
+  EXPECT_EQ(tutorial->tutorialStep(), bz::rules::TUTORIAL_STEP_BONUS_TIME);
   seconds(2.0f);
   ASSERT_TRUE(core->blockIsAllStop());
   for (const auto& b : core->blocks) EXPECT_FLOAT_EQ(b.pictureY, b.centreY());
   EXPECT_EQ(tutorial->touchBegan(false, true), TouchVerdict::Accept);
-  EXPECT_EQ(tutorial->tutorialStep(), 0);
-  EXPECT_EQ(core->tutorialStep(), 0);
+  EXPECT_EQ(tutorial->tutorialStep(), bz::rules::TUTORIAL_STEP_NONE);
+  EXPECT_EQ(core->tutorialStep(), bz::rules::TUTORIAL_STEP_NONE);
 }
 
 TEST_F(TutorialTest, BonusTimeMessageTakesTouchesOnlyToCloseAndResumesTheClock) {
@@ -251,7 +252,7 @@ TEST_F(TutorialTest, BonusTimeMessageTakesTouchesOnlyToCloseAndResumesTheClock) 
   tutorial->tutorialTypeSet(bz::rules::TUTORIAL_STEP_BONUS_TIME_MESSAGE);
   scene.state = kTutorialState;
   tutorial->setTutorialUi();
-  EXPECT_EQ(tutorial->tutorialStep(), 15);
+  EXPECT_EQ(tutorial->tutorialStep(), bz::rules::TUTORIAL_STEP_BONUS_TIME_MESSAGE);
   EXPECT_TRUE(tutorial->tutorialMode);
   EXPECT_EQ(tutorial->titleLabel()->getString(), getText(TEXT_TUTORIAL_BONUS_TITLE));
   EXPECT_EQ(tutorial->bodyLabel()->getString(), getText(TEXT_TUTORIAL_BONUS_EARNED));
@@ -270,7 +271,7 @@ TEST_F(TutorialTest, MultiplierMessageLightsTheMultiplierBlocksOnce) {
   ASSERT_TRUE(tutorial->maybeStartMultiplierMessage(true, false));
   scene.state = kTutorialState;
   tutorial->setTutorialUi();
-  EXPECT_EQ(tutorial->tutorialStep(), 16);
+  EXPECT_EQ(tutorial->tutorialStep(), bz::rules::TUTORIAL_STEP_MULTIPLIER_MESSAGE);
   EXPECT_EQ(tutorial->titleLabel()->getString(), getText(TEXT_TUTORIAL_MULTIPLIER_TITLE));
   frames(1);
   EXPECT_TRUE(tutorial->activeCells[17]);
