@@ -112,7 +112,7 @@ brimzo_layer(src/net/game
 brimzo_layer(src/ui/popups
   TARGETS brimzo_ui_popups
   USES src/net src/ui/popup)
-# level 9: scroll layer, ranking rows, status displays, the hub's popups
+# level 9: scroll layer, ranking rows, status displays, the hub's popups, a normal game's set-up
 brimzo_layer(src/scenes/common
   TARGETS brimzo_scenes_common
   USES src/net src/ui/popup)
