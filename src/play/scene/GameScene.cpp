@@ -43,7 +43,7 @@ PlayPresentationFactory& presentationFactory() {
   return factory;
 }
 
-// Announcement symbols by language: 0 Korean, 2 Japanese, the rest English.
+// The states in which the board takes touches, and those a pause may interrupt.
 bool touchState(int state) {
   return state == GAME_STATE_NONE || state == GAME_STATE_READY || state == GAME_STATE_PLAY ||
          state == GAME_STATE_LAST_DASH || state == GAME_STATE_TUTORIAL;
