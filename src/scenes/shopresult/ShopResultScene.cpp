@@ -190,7 +190,7 @@ void ShopResultScene::buildBackground() {
     bgLayer->addChild(sky, 0);
   }
   for (int i = 0; i < 20; ++i) {
-    bz::Sprite* star = uiSpriteGet(71 + static_cast<int>(lrand48() % 7));
+    bz::Sprite* star = uiSpriteGet(UI_STAR_1 + static_cast<int>(lrand48() % 7));
     const float x = 7 + static_cast<float>(lrand48() % 307);
     const float y = h == 568 ? 568 - static_cast<float>(lrand48() % 160) : 474 - static_cast<float>(lrand48() % 70);
     star->setPosition(x, y);
@@ -244,7 +244,7 @@ void ShopResultScene::buildCommonBox() {
   box->setAnchorPoint({0, 1});
   box->setPosition(0, 370);
   commonBox->addChild(box);
-  bz::Sprite* bar = uiSpriteGet(109);
+  bz::Sprite* bar = uiSpriteGet(UI_POPUP_BOTTOM_BAR);
   bar->setAnchorPoint({0, 1});
   bar->setPosition(0, 110);
   commonBox->addChild(bar);
