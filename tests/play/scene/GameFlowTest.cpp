@@ -292,7 +292,7 @@ TEST_F(GameSceneTest, DashCounterShownLateCountsTheRunsAlreadyMade) {
   ASSERT_TRUE(stepUntil([&] { return botTurn() > 0; }, 60));  // well before the counter shows
   ASSERT_FALSE(g->isLastDashCounterShown);
   ASSERT_TRUE(stepUntil([&] { return g->isLastDashCounterShown; }, 120));
-  const bz::Rect want = uiSpriteGet(61)->getTextureRect();
+  const bz::Rect want = uiSpriteGet(UI_COMBO_DIGIT_2)->getTextureRect();
   const bz::Rect shown = g->hud()->lastDashCounter()->getTextureRect();
   EXPECT_EQ(shown.origin.x, want.origin.x);
   EXPECT_EQ(shown.origin.y, want.origin.y);

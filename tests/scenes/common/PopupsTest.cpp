@@ -146,7 +146,7 @@ TEST_F(MessagePopupTest, RowsShowEachKindOfSender) {
   int defaultPictures = 0;
   for (bz::Node* child : content->getChildren()) {
     auto* sprite = dynamic_cast<bz::Sprite*>(child);
-    if (sprite && sprite->getTexture() == uiSpriteGet(174)->getTexture()) {
+    if (sprite && sprite->getTexture() == uiSpriteGet(UI_WOBBLET)->getTexture()) {
       ++defaultPictures;
       EXPECT_FLOAT_EQ(sprite->getScale(), 1.25f);
     }

@@ -85,7 +85,7 @@ TEST_F(ShopPopupTest, CoinShopLayoutFollowsThePurchaseHistory) {
     int hints = 0;
     for (bz::Label* label : childrenOf<bz::Label>(page)) hints += label->getString() == getText(TEXT_NO_ADS_HINT);
     EXPECT_EQ(hints, inapp ? 0 : 1);
-    const char* ribbon = uiFileNameGet(243, getLanguage());
+    const char* ribbon = uiFileNameGet(UI_REMOVE_ADS_TEXT, getLanguage());
     ASSERT_NE(ribbon, nullptr);
     EXPECT_EQ(spritesWithTexture(page, ribbon), inapp ? 0 : 6);
 
