@@ -152,11 +152,9 @@ void GameScene::buildScene() {
 
   if (items_.startsWithTimeStop()) backBoard_->backBlockActiveAll();
 
-  static constexpr int kTutorialStepByPlayCount[5] = {
-      bz::rules::TUTORIAL_STEP_BASIC, bz::rules::TUTORIAL_STEP_SQUARE_CONNECT, bz::rules::TUTORIAL_STEP_CROSS_CONNECT,
-      bz::rules::TUTORIAL_STEP_COLOR_CONNECT, bz::rules::TUTORIAL_STEP_BONUS_TIME};
   if (tutorialMode) {
-    core_.setTutorialStep(kTutorialStepByPlayCount[playCount < 0 ? 0 : playCount]);
+    // A count below 0 (a damaged setting) starts as the first tutorial game.
+    core_.setTutorialStep(bz::rules::firstTutorialStep(playCount < 0 ? 0 : playCount));
     setGameState(GAME_STATE_TUTORIAL);
   } else {
     scoreDrawEnabled = true;

@@ -69,11 +69,9 @@ class TutorialController {
   // board is tinted and its blasts hidden. Any may be null (nothing is drawn there).
   void attach(Node* backgroundLayer, Node* hudLayer, play::BlockLayer* board);
 
-  // The first step of the tutorial game for "playcnt" (0 -> 1, 1 -> 2, 2 -> 6, 3 -> 10,
-  // 4 -> 14); 0 when the count is past the tutorial games.
-  static int firstStepForPlayCount(int playCount);
-  // A new game: for a tutorial game (playCount 0..4) the mode goes on, the first step is set and
-  // its cells marked; returns whether the game starts in tutorial state.
+  // A new game: for a tutorial game (playCount 0..4) the mode goes on, the first step
+  // (rules::firstTutorialStep) is set and its cells marked; returns whether the game starts in
+  // tutorial state.
   bool beginGame(int playCount);
 
   // The step lives in the rules core alone, so that the scene's own step changes (the first

@@ -17,11 +17,14 @@ using tutorial_test::TutorialFixture;
 class TutorialTest : public TutorialFixture {};
 
 TEST_F(TutorialTest, FirstStepOfEveryTutorialGame) {
-  const int want[7] = {1, 2, 6, 10, 14, 0, 0};
+  using namespace bz::rules;
+  const int want[7] = {TUTORIAL_STEP_BASIC,         TUTORIAL_STEP_SQUARE_CONNECT, TUTORIAL_STEP_CROSS_CONNECT,
+                       TUTORIAL_STEP_COLOR_CONNECT, TUTORIAL_STEP_BONUS_TIME,     TUTORIAL_STEP_NONE,
+                       TUTORIAL_STEP_NONE};
   for (int playCount = 0; playCount < 7; ++playCount) {
-    EXPECT_EQ(TutorialController::firstStepForPlayCount(playCount), want[playCount]) << playCount;
+    EXPECT_EQ(firstTutorialStep(playCount), want[playCount]) << playCount;
   }
-  EXPECT_EQ(TutorialController::firstStepForPlayCount(-1), 0);
+  EXPECT_EQ(firstTutorialStep(-1), TUTORIAL_STEP_NONE);
 }
 
 TEST_F(TutorialTest, StepOneTakesOnlyThePathAndItsRunEndsTheTutorial) {
