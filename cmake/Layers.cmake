@@ -112,7 +112,7 @@ brimzo_layer(src/net/game
 brimzo_layer(src/ui/popups
   TARGETS brimzo_ui_popups
   USES src/net src/ui/popup)
-# level 9: scroll layer, ranking rows, status displays, the hub's popups
+# level 9: scroll layer, ranking rows, status displays, the hub's popups, a normal game's set-up
 brimzo_layer(src/scenes/common
   TARGETS brimzo_scenes_common
   USES src/net src/ui/popup)
@@ -127,11 +127,11 @@ brimzo_layer(src/play/scene
 # level 10: the ranking hub
 brimzo_layer(src/scenes/hub
   TARGETS brimzo_scene_hub
-  USES src/play/rules src/ui/popups src/scenes/common)
+  USES src/ui/popups src/scenes/common)
 # level 10: the item shop and the result views
 brimzo_layer(src/scenes/shopresult
   TARGETS brimzo_scene_shopresult
-  USES src/play/rules engine/fx src/ui/popups src/scenes/common)
+  USES engine/fx src/ui/popups src/scenes/common)
 # level 11: the application object: start-up, background, foreground
 brimzo_layer(src/app
   TARGETS brimzo_app

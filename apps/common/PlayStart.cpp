@@ -13,20 +13,20 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
-#include "engine/services/HttpClient.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/HttpClient.h"
 #include "src/app/AppDelegate.h"
-#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/scenes/hub/RankingScene.h"
 #include "src/scenes/shopresult/ShopResultScene.h"
 #include "src/state/AppState.h"
 #include "src/state/Catalogue.h"
 #include "src/state/PersistedKeys.h"
+#include "src/state/SceneKinds.h"
 
-#include "src/play/scene/GameScene.h"
 #include "src/play/rules/BlockManager.h"
 #include "src/play/rules/BoardGeometry.h"
+#include "src/play/scene/GameScene.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "apps/common/PlayStart.h"
 #include "apps/common/RunnerScript.h"
 #include "engine/scene/Node.h"
-#include "src/play/scene/GameScene.h"
 #include "src/play/parts/GameState.h"
 #include "src/play/rules/BlockManager.h"
 #include "src/play/rules/ManualScheduler.h"
 #include "src/play/rules/RulesBot.h"
+#include "src/play/scene/GameScene.h"
 #include "src/state/PersistedKeys.h"
 
 bool boardAtRest(GameScene& game) {

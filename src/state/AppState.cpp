@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "src/state/ShopView.h"
+
 UserInfo appUserInfo;
 UserInfo beforeUserInfo;
 UserInfo afterUserInfo;
@@ -77,7 +79,7 @@ void appStateReset() {
   currentDashCnt = 0;
   getScoreReult = 0;
   before_lv_percent = 0;
-  shopResultInitState = 0;
+  shopResultInitState = SHOP_VIEW_SHOP;
   removeBanner = 0;
   isFacebookIdEmtpy = 0;
   std::memset(tempFacebookId, 0, sizeof tempFacebookId);

@@ -270,7 +270,7 @@ TEST_F(ResponseTest, TheDefaultFreeCoinAlertFillsTheTextWithTheReward) {
   netHooks().callAlert(0);
   auto texts = javaCalls("reviewStringSet");
   ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(std::get<std::string>(texts[0].args.at(0)), getText(102));
+  EXPECT_EQ(std::get<std::string>(texts[0].args.at(0)), getText(TEXT_FREE_COINS_BUTTON));
   EXPECT_EQ(std::get<std::string>(texts[0].args.at(1)), "You've received 25 coins.");
   EXPECT_EQ(javaCalls("callAlert").size(), 1u);
 }

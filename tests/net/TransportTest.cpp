@@ -200,7 +200,7 @@ TEST_F(TransportTest, TransportFailuresByScene) {
       packetRequest(PacketType_setGame);
       ASSERT_TRUE(net_test::pumpUntilIdle());
       EXPECT_EQ(appInfo.set_game_busy, 0);
-      EXPECT_STREQ(appInfo.error_text, getText(45));
+      EXPECT_STREQ(appInfo.error_text, getText(TEXT_NETWORK_UNSTABLE));
       EXPECT_EQ(errorPopups_, c.popup ? 1 : 0);
       EXPECT_EQ(appInfo.loading_shown, c.overlayGone ? 0 : 1);
       EXPECT_EQ(fbLogouts_, c.loggedOut ? 1 : 0);
@@ -314,7 +314,7 @@ TEST_F(NetTest, TheWatchdogGivesUpAfterSixtySecondsWithTheSceneDifferences) {
     EXPECT_EQ(appInfo.loading_shown, c.fires ? 0 : 1);
     if (c.fires) {
       EXPECT_EQ(appInfo.loading_timer, 0.0f);
-      EXPECT_STREQ(appInfo.error_text, getText(45));
+      EXPECT_STREQ(appInfo.error_text, getText(TEXT_NETWORK_UNSTABLE));
     }
     EXPECT_EQ(appInfo.overlay_on_layer, c.overlayOnLayer ? 1 : 0);
     EXPECT_EQ(appInfo.set_game_busy, c.clearsSetGame ? 0 : 1);

@@ -8,10 +8,10 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/services/Settings.h"
-#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/net/NetHooks.h"
 #include "src/state/AppState.h"
+#include "src/state/SceneKinds.h"
 #include "tests/app/core/FakeScene.h"
 
 void SceneTestBase::setUpScenes(const std::string& name, long seed, AudioUse audioUse,

@@ -8,11 +8,11 @@
 
 #include "bench/apps/desktop/GameBenchSupport.h"
 #include "engine/director/Director.h"
-#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/scenes/common/ScrollLayer.h"
 #include "src/scenes/hub/RankingScene.h"
 #include "src/state/AppState.h"
+#include "src/state/SceneKinds.h"
 
 namespace bench {
 namespace {

@@ -8,16 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/play/scene/BusiestBoard.h"
 #include "apps/common/SceneBot.h"
 #include "bench/apps/desktop/GameBenchSupport.h"
+#include "bench/play/scene/BusiestBoard.h"
 #include "engine/director/Director.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/gl/GlRenderer.h"
-#include "src/play/scene/GameScene.h"
 #include "src/play/parts/GameState.h"
 #include "src/play/rules/BoardGeometry.h"
 #include "src/play/rules/RulesCore.h"
+#include "src/play/scene/GameScene.h"
 #include "src/state/PersistedKeys.h"
 
 namespace bench {

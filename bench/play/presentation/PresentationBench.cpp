@@ -51,7 +51,7 @@ struct BoardWorld {
     core->newGame({});
     board->buildBoard(core->blocks);
     BlockObject& bomb = *bz::rules::BlockManager::getBlockWithBlockNum(core->blocks, 14);
-    bomb.setSpecial(3);
+    bomb.setSpecial(bz::rules::SPECIAL_CODE_COLOR);
     board->syncFromRules(fixture.dt());
     landAll();
   }

@@ -36,9 +36,9 @@ struct Game {
       const int c = b.cellIndex;
       b = BlockObject(1, false, c);
       if (c == 0) {
-        b.setSpecial(3);
+        b.setSpecial(SPECIAL_CODE_COLOR);
       } else if (c != 1 && (allCrosses || cellRow(c) == cellColumn(c))) {
-        b.setSpecial(2);
+        b.setSpecial(SPECIAL_CODE_CROSS);
       }
     }
     core.brokenCount = 0;

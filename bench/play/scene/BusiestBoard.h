@@ -3,9 +3,9 @@
 // pop-up and the fall; both play-scene benchmarks measure it.
 #pragma once
 
-#include "src/play/scene/GameScene.h"
 #include "src/play/rules/BoardGeometry.h"
 #include "src/play/rules/RulesCore.h"
+#include "src/play/scene/GameScene.h"
 
 namespace bench {
 
@@ -26,7 +26,7 @@ inline void armBusiestBoard(GameScene& game) {
     }
     if (b.cellIndex == 35) bomb = &b;
   }
-  bomb->setSpecial(3);
+  bomb->setSpecial(bz::rules::SPECIAL_CODE_COLOR);
   bz::rules::RulesTask task;
   task.kind = bz::rules::RulesTaskKind::SpecialBoom;
   task.slot = static_cast<int16_t>(core.slotOf(*bomb));

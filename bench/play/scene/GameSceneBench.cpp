@@ -14,14 +14,14 @@
 #include "engine/services/JavaStandIn.h"
 #include "engine/services/Settings.h"
 #include "engine/testing/HeadlessFixture.h"
-#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/net/NetHooks.h"
-#include "src/play/scene/GameScene.h"
 #include "src/play/rules/ManualScheduler.h"
 #include "src/play/rules/RulesBot.h"
+#include "src/play/scene/GameScene.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
+#include "src/state/SceneKinds.h"
 
 namespace {
 

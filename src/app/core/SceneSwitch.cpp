@@ -8,8 +8,8 @@
 #include "engine/director/Director.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/scene/Scene.h"
-#include "src/state/SceneKinds.h"
 #include "src/state/AppState.h"
+#include "src/state/SceneKinds.h"
 
 namespace {
 std::array<SceneFactory, SCENE_KIND_LAST + 1>& factories() {

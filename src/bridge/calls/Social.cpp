@@ -5,14 +5,14 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
-#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/bridge/wrappers/JavaMethods.h"
 #include "src/bridge/wrappers/TextFormat.h"
 #include "src/state/AppState.h"
 #include "src/state/ListObjects.h"
-#include "src/ui/loading/Loading.h"
+#include "src/state/SceneKinds.h"
 #include "src/ui/base/Text.h"
+#include "src/ui/loading/Loading.h"
 
 namespace {
 // sendPublishFeed kinds.

@@ -1,11 +1,11 @@
 #include "src/net/game/NetGameHooks.h"
 
-#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/bridge/calls/Alerts.h"
 #include "src/bridge/calls/Social.h"
 #include "src/net/NetHooks.h"
 #include "src/net/NetworkManager.h"
+#include "src/state/SceneKinds.h"
 #include "src/ui/loading/Loading.h"
 #include "src/ui/popup/PopupCommon.h"
 

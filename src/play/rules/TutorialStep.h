@@ -30,6 +30,25 @@ enum TutorialStep : int {
   TUTORIAL_STEP_MULTIPLIER_MESSAGE = 16,
 };
 
+// The first step of the tutorial game for "playcnt" 0..4 (one lesson a game); TUTORIAL_STEP_NONE
+// for any other count. The scene starts the game there and the tutorial begins from it.
+constexpr int firstTutorialStep(int playCount) {
+  switch (playCount) {
+    case 0:
+      return TUTORIAL_STEP_BASIC;
+    case 1:
+      return TUTORIAL_STEP_SQUARE_CONNECT;
+    case 2:
+      return TUTORIAL_STEP_CROSS_CONNECT;
+    case 3:
+      return TUTORIAL_STEP_COLOR_CONNECT;
+    case 4:
+      return TUTORIAL_STEP_BONUS_TIME;
+    default:
+      return TUTORIAL_STEP_NONE;
+  }
+}
+
 // The tutorial moves each bomb game on by one step at a time.
 constexpr bool stepsFollow(int connect, int dropped, int blowUp, int explained) {
   return dropped == connect + 1 && blowUp == dropped + 1 && explained == blowUp + 1;

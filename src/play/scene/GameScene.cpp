@@ -10,7 +10,6 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
-#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/bridge/calls/Ads.h"
 #include "src/bridge/calls/Social.h"
@@ -19,14 +18,15 @@
 #include "src/play/parts/Hud.h"
 #include "src/play/parts/PauseMenuPopup.h"
 #include "src/play/parts/PlayBackground.h"
+#include "src/play/rules/TutorialStep.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
+#include "src/state/SceneKinds.h"
+#include "src/state/ShopView.h"
 #include "src/ui/base/Achievement.h"
-#include "src/ui/popup/PopupCommon.h"
 #include "src/ui/base/Sound.h"
 #include "src/ui/base/Text.h"
-#include "src/play/rules/TutorialStep.h"
-#include "src/state/ShopView.h"
+#include "src/ui/popup/PopupCommon.h"
 
 using bz::rules::BlockObject;
 using bz::rules::BoardPoint;
@@ -43,7 +43,7 @@ PlayPresentationFactory& presentationFactory() {
   return factory;
 }
 
-// Announcement symbols by language: 0 Korean, 2 Japanese, the rest English.
+// The states in which the board takes touches, and those a pause may interrupt.
 bool touchState(int state) {
   return state == GAME_STATE_NONE || state == GAME_STATE_READY || state == GAME_STATE_PLAY ||
          state == GAME_STATE_LAST_DASH || state == GAME_STATE_TUTORIAL;
@@ -152,11 +152,9 @@ void GameScene::buildScene() {
 
   if (items_.startsWithTimeStop()) backBoard_->backBlockActiveAll();
 
-  static constexpr int kTutorialStepByPlayCount[5] = {
-      bz::rules::TUTORIAL_STEP_BASIC, bz::rules::TUTORIAL_STEP_SQUARE_CONNECT, bz::rules::TUTORIAL_STEP_CROSS_CONNECT,
-      bz::rules::TUTORIAL_STEP_COLOR_CONNECT, bz::rules::TUTORIAL_STEP_BONUS_TIME};
   if (tutorialMode) {
-    core_.setTutorialStep(kTutorialStepByPlayCount[playCount < 0 ? 0 : playCount]);
+    // A count below 0 (a damaged setting) starts as the first tutorial game.
+    core_.setTutorialStep(bz::rules::firstTutorialStep(playCount < 0 ? 0 : playCount));
     setGameState(GAME_STATE_TUTORIAL);
   } else {
     scoreDrawEnabled = true;

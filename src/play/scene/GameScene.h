@@ -21,12 +21,12 @@
 #include "engine/scene/Layer.h"
 #include "src/net/NetHooks.h"
 #include "src/play/parts/BackBoard.h"
-#include "src/play/parts/PlayItems.h"
 #include "src/play/parts/GameState.h"
+#include "src/play/parts/PlayItems.h"
+#include "src/play/rules/RulesCore.h"
 #include "src/play/scene/PlayPresentation.h"
 #include "src/play/scene/SceneScheduler.h"
 #include "src/play/scene/SelectLayer.h"
-#include "src/play/rules/RulesCore.h"
 
 namespace bz {
 class AnimationSymbol;

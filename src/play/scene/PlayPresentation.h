@@ -77,7 +77,7 @@ class PlayPresentation {
   virtual bool tutorialAcceptsCell(GameScene&, int /*cell*/) { return true; }
   // The release in tutorial mode: may the run explode?
   virtual bool tutorialTouchEnded(GameScene&, int /*runLength*/) { return true; }
-  // A finger down at step 14 (the bonus-time message); true ends the message.
+  // A finger down in the bonus-time lesson (TUTORIAL_STEP_BONUS_TIME); true ends the lesson.
   virtual bool tutorialTimeStopTouch(GameScene&) { return true; }
   // Bonus time started with the bonus-time message due: true when it is shown now.
   virtual bool tutorialTimeStop(GameScene&) { return false; }

@@ -2,11 +2,11 @@
 
 #include "engine/director/Director.h"
 #include "engine/scene/Menu.h"
-#include "src/play/scene/GameScene.h"
 #include "src/play/parts/Hud.h"
 #include "src/play/parts/PlayBackground.h"
 #include "src/play/presentation/ScoreSprite.h"
 #include "src/play/rules/TutorialStep.h"
+#include "src/play/scene/GameScene.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
 #include "src/ui/base/Sound.h"
@@ -158,7 +158,7 @@ bool ScenePresentation::tutorialTimeStop(GameScene& scene) {
 
 // ---- TutorialHost ----
 
-void ScenePresentation::tutorialPlayMusic() { ::playSound(SOUND_BGM_PLAY); }
+void ScenePresentation::tutorialPlayMusic() { playSound(SOUND_BGM_PLAY); }
 
 void ScenePresentation::tutorialSetClock(float seconds) {
   if (scene_) scene_->gameTime = seconds;

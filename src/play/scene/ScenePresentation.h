@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "src/play/scene/PlayPresentation.h"
 #include "src/play/presentation/BlockLayer.h"
+#include "src/play/scene/PlayPresentation.h"
 #include "src/play/tutorial/TutorialController.h"
 
 namespace bz::play {

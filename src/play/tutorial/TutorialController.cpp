@@ -122,25 +122,8 @@ void TutorialController::attach(Node* backgroundLayer, Node* hudLayer, play::Blo
   board_ = board;
 }
 
-int TutorialController::firstStepForPlayCount(int playCount) {
-  switch (playCount) {
-    case 0:
-      return TUTORIAL_STEP_BASIC;
-    case 1:
-      return TUTORIAL_STEP_SQUARE_CONNECT;
-    case 2:
-      return TUTORIAL_STEP_CROSS_CONNECT;
-    case 3:
-      return TUTORIAL_STEP_COLOR_CONNECT;
-    case 4:
-      return TUTORIAL_STEP_BONUS_TIME;
-    default:
-      return TUTORIAL_STEP_NONE;
-  }
-}
-
 bool TutorialController::beginGame(int playCount) {
-  const int step = firstStepForPlayCount(playCount);
+  const int step = firstTutorialStep(playCount);
   isMessageDone = false;
   isMessageTimerRunning = false;
   messageTimer = 0;

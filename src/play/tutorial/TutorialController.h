@@ -69,11 +69,9 @@ class TutorialController {
   // board is tinted and its blasts hidden. Any may be null (nothing is drawn there).
   void attach(Node* backgroundLayer, Node* hudLayer, play::BlockLayer* board);
 
-  // The first step of the tutorial game for "playcnt" (0 -> 1, 1 -> 2, 2 -> 6, 3 -> 10,
-  // 4 -> 14); 0 when the count is past the tutorial games.
-  static int firstStepForPlayCount(int playCount);
-  // A new game: for a tutorial game (playCount 0..4) the mode goes on, the first step is set and
-  // its cells marked; returns whether the game starts in tutorial state.
+  // A new game: for a tutorial game (playCount 0..4) the mode goes on, the first step
+  // (rules::firstTutorialStep) is set and its cells marked; returns whether the game starts in
+  // tutorial state.
   bool beginGame(int playCount);
 
   // The step lives in the rules core alone, so that the scene's own step changes (the first
@@ -96,13 +94,13 @@ class TutorialController {
   void tutorialStringSet(const std::string& text);
   void tutorialHandReset();
   void tutorialFree();
-  // Every frame in tutorial state: the message timer, the next arrows, the tints, and in step 14
-  // the board held out of sight.
+  // Every frame in tutorial state: the message timer, the next arrows, the tints, and in the
+  // bonus-time lesson (TUTORIAL_STEP_BONUS_TIME) the board held out of sight.
   void update(float dt);
 
   // ---- touches ----
   // A finger down. `inTutorialState`: the game state is tutorial; `boardAtRest`: no block moves
-  // (the blocks falling in after step 14 must land first).
+  // (the blocks falling in after the bonus-time lesson must land first).
   TouchVerdict touchBegan(bool inTutorialState, bool boardAtRest);
   // May a run start on `cell` (the rules ask through RulesHost::acceptsTouchCell)?
   bool acceptsCell(int cell) const;
@@ -110,9 +108,10 @@ class TutorialController {
   bool tutorialTouchEnded(int runLength);
 
   // ---- the one-time messages ----
-  // (The bonus-time message, step 15, is decided by the back board when it fills; the scene then
-  // sets the step with tutorialTypeSet.)
-  // A refill placed a multiplier block: the multiplier message (step 16) once per device.
+  // (The bonus-time message, TUTORIAL_STEP_BONUS_TIME_MESSAGE, is decided by the back board when it
+  // fills; the scene then sets the step with tutorialTypeSet.)
+  // A refill placed a multiplier block: the multiplier message (TUTORIAL_STEP_MULTIPLIER_MESSAGE)
+  // once per device.
   bool maybeStartMultiplierMessage(bool inPlay, bool inTutorialState);
 
   // ---- the pieces (tests and the scene read them) ----

@@ -10,8 +10,8 @@
 #include "src/bridge/wrappers/TextFormat.h"
 #include "src/scenes/common/PopupPanel_internal.h"
 #include "src/state/AppState.h"
-#include "src/ui/sprites/NumberSprite.h"
 #include "src/ui/base/Text.h"
+#include "src/ui/sprites/NumberSprite.h"
 #include "src/ui/sprites/UiSprites.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "src/scenes/common/RankingSlot.h"
 #include "src/state/AppState.h"
 #include "src/state/ListObjects.h"
-#include "src/ui/sprites/NumberSprite.h"
 #include "src/ui/base/Text.h"
+#include "src/ui/sprites/NumberSprite.h"
 #include "src/ui/sprites/UiSprites.h"
 
 namespace {

@@ -6,21 +6,21 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
-#include "engine/action/Actions.h"
 #include "src/app/core/GraphicInfo.h"
 #include "src/scenes/hub/RankingScene.h"
 #include "src/state/AppState.h"
 #include "src/state/Catalogue.h"
-#include "src/ui/sprites/NumberSprite.h"
+#include "src/ui/base/Text.h"
 #include "src/ui/popup/PopupCommon.h"
 #include "src/ui/popup/PopupRoot.h"
-#include "src/ui/base/Text.h"
+#include "src/ui/sprites/NumberSprite.h"
 #include "src/ui/sprites/UiSprites.h"
 
 namespace {

@@ -12,10 +12,9 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
-#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
-#include "src/bridge/wrappers/JavaMethods.h"
 #include "src/bridge/calls/Social.h"
+#include "src/bridge/wrappers/JavaMethods.h"
 #include "src/net/NetworkManager.h"
 #include "src/scenes/common/PopupInvite.h"
 #include "src/scenes/common/RankingSlot.h"
@@ -23,9 +22,10 @@
 #include "src/scenes/hub/RankingScene.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
+#include "src/state/SceneKinds.h"
 #include "src/ui/base/Achievement.h"
-#include "src/ui/popup/PopupCommon.h"
 #include "src/ui/base/Text.h"
+#include "src/ui/popup/PopupCommon.h"
 #include "src/ui/sprites/UiSprites.h"
 
 const SingleRankingCharacter singleRankingList[SINGLE_RANKING_CNT] = {

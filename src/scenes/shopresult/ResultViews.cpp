@@ -10,19 +10,19 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
-#include "src/state/SceneKinds.h"
 #include "src/bridge/calls/Alerts.h"
 #include "src/bridge/calls/Social.h"
-#include "src/scenes/shopresult/ShopResultInternal.h"
 #include "src/scenes/common/RankingSlot.h"
+#include "src/scenes/shopresult/ShopResultInternal.h"
 #include "src/scenes/shopresult/ShopResultScene.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
+#include "src/state/SceneKinds.h"
 #include "src/ui/base/Achievement.h"
-#include "src/ui/sprites/NumberSprite.h"
-#include "src/ui/popup/PopupCommon.h"
 #include "src/ui/base/Sound.h"
 #include "src/ui/base/Text.h"
+#include "src/ui/popup/PopupCommon.h"
+#include "src/ui/sprites/NumberSprite.h"
 #include "src/ui/sprites/UiSprites.h"
 
 using namespace shopresult;
@@ -137,7 +137,7 @@ void ShopResultScene::gameResultLayerSet() {
 
   if (newRecord) {
     celebrationPieces(gameResultLayer, 310);
-    bz::Sprite* banner = uiSpriteGet(110);
+    bz::Sprite* banner = uiSpriteGet(UI_NEW_RECORD_TITLE);
     banner->setAnchorPoint({0.5f, 0});
     banner->setPosition(w / 2, 325);
     gameResultLayer->addChild(banner);
@@ -146,11 +146,11 @@ void ShopResultScene::gameResultLayerSet() {
     gameResultLayer->addChild(uiAt(8, 11, 128), 1);
   }
 
-  bz::Sprite* title = uiSpriteGet(224);
+  bz::Sprite* title = uiSpriteGet(UI_RESULT_TITLE);
   title->setAnchorPoint({0.5f, 0});
   title->setPosition(w / 2, 370);
   gameResultLayer->addChild(title);
-  bonusBox = uiSpriteGet(176);
+  bonusBox = uiSpriteGet(UI_BONUS_BOX);
   bonusBox->setAnchorPoint({0.5f, 0});
   bonusBox->setPosition(w / 2 - 17, 250);
   gameResultLayer->addChild(bonusBox);
@@ -168,7 +168,7 @@ void ShopResultScene::gameResultLayerSet() {
   addGlyph(UI_NUM_DIGIT_0 + bonus % 10, x0 + 10);
   addGlyph(UI_NUM_PERCENT, x0 + 21);
 
-  bz::Sprite* line = uiSpriteGet(127);
+  bz::Sprite* line = uiSpriteGet(UI_DIVIDER_LINE);
   line->setAnchorPoint({0.5f, 0});
   line->setPosition(w / 2, 211);
   gameResultLayer->addChild(line);
@@ -444,14 +444,14 @@ void ShopResultScene::rankUpLayerSet() {
   }
 
   const float w = winSize.width;
-  bz::Sprite* title = uiSpriteGet(145);
+  bz::Sprite* title = uiSpriteGet(UI_RANKUP_TITLE);
   title->setPosition(w / 2, 317 + title->getContentSize().height / 2);
   rankUpLayer->addChild(title);
-  bz::Sprite* upArrow = uiSpriteGet(137);
+  bz::Sprite* upArrow = uiSpriteGet(UI_RANKUP_ARROW_UP);
   placeByCorner(upArrow, 11, 180);
   upArrow->runAction(bz::EaseSineIn::create(bz::MoveBy::create(1.5f, {0, 85})));
   rankUpLayer->addChild(upArrow, 3);
-  bz::Sprite* downArrow = uiSpriteGet(136);
+  bz::Sprite* downArrow = uiSpriteGet(UI_RANKUP_ARROW_DOWN);
   placeByCorner(downArrow, 266, 213);
   downArrow->runAction(bz::EaseSineIn::create(bz::MoveBy::create(1.5f, {0, -85})));
   rankUpLayer->addChild(downArrow, 3);

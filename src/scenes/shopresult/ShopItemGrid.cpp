@@ -8,15 +8,15 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
 #include "src/app/core/GraphicInfo.h"
-#include "src/bridge/wrappers/JavaMethods.h"
 #include "src/bridge/calls/Social.h"
+#include "src/bridge/wrappers/JavaMethods.h"
 #include "src/scenes/shopresult/ShopResultInternal.h"
 #include "src/scenes/shopresult/ShopResultScene.h"
 #include "src/state/AppState.h"
 #include "src/state/Catalogue.h"
 #include "src/ui/base/Sound.h"
-#include "src/ui/sprites/SpriteBG.h"
 #include "src/ui/base/Text.h"
+#include "src/ui/sprites/SpriteBG.h"
 #include "src/ui/sprites/UiSprites.h"
 
 using namespace shopresult;
@@ -63,7 +63,7 @@ bool ShopResultScene::freeItemChosen() const {
 void ShopResultScene::buildItemGrid() {
   const float w = winSize.width;
   for (int& s : slotItem) s = -1;
-  bz::Sprite* title = uiSpriteGet(129);
+  bz::Sprite* title = uiSpriteGet(UI_ITEM_SHOP_TITLE);
   title->setAnchorPoint({0.5f, 0});
   title->setPosition(w / 2, 353);
   itemLayer->addChild(title);
@@ -108,10 +108,10 @@ void ShopResultScene::buildItemGrid() {
     checkMarks[t]->setVisible(false);
     itemLayer->addChild(checkMarks[t], 2);
 
-    bz::Sprite* disabled = uiSpriteGet(131);
+    bz::Sprite* disabled = uiSpriteGet(UI_ITEM_BUTTON_DISABLED);
     disabled->setScale(0.6f);
     disabled->addChild(uiAt(kUiItemFrame, 0, 0));
-    bz::MenuItemSprite* button = bz::MenuItemSprite::create(uiSpriteGet(154), nullptr, disabled, press);
+    bz::MenuItemSprite* button = bz::MenuItemSprite::create(uiSpriteGet(UI_ITEM_BUTTON), nullptr, disabled, press);
     button->setTag(SHOP_TAG_ITEM_FIRST + t);
     button->setAnchorPoint({0, 0});
     button->setPosition(x0 + 27, y0 + 190);
@@ -137,7 +137,7 @@ void ShopResultScene::buildItemGrid() {
 
   for (int i = 0; i < SHOP_SLOT_CNT; ++i) {
     const float x = w / 2 + 65.f * static_cast<float>(i - 1);
-    bz::Sprite* well = uiSpriteGet(17);
+    bz::Sprite* well = uiSpriteGet(UI_ITEM_SLOT);
     well->setAnchorPoint({0.5f, 0});
     well->setPosition(x, 300);
     itemLayer->addChild(well);
@@ -169,7 +169,7 @@ void ShopResultScene::buildItemGrid() {
     slotIcons[i]->setVisible(false);
     itemLayer->addChild(slotIcons[i], 1);
   }
-  bz::Sprite* hint = uiSpriteGet(5);
+  bz::Sprite* hint = uiSpriteGet(UI_SHOP_CHARACTER);
   hint->setAnchorPoint({0, 1});
   hint->setPosition(210, 105);
   itemLayer->addChild(hint);

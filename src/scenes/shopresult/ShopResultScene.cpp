@@ -11,11 +11,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "src/app/core/GraphicInfo.h"
-#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/bridge/calls/Ads.h"
-#include "src/bridge/wrappers/JavaMethods.h"
 #include "src/bridge/calls/Social.h"
+#include "src/bridge/wrappers/JavaMethods.h"
 #include "src/bridge/wrappers/TextFormat.h"
 #include "src/net/NetworkManager.h"
 #include "src/scenes/common/NormalGame.h"
@@ -23,11 +22,12 @@
 #include "src/state/AppState.h"
 #include "src/state/Catalogue.h"
 #include "src/state/PersistedKeys.h"
+#include "src/state/SceneKinds.h"
+#include "src/ui/base/Sound.h"
+#include "src/ui/base/Text.h"
 #include "src/ui/popup/PopupCommon.h"
 #include "src/ui/popups/PopupShop.h"
-#include "src/ui/base/Sound.h"
 #include "src/ui/sprites/SpriteBG.h"
-#include "src/ui/base/Text.h"
 #include "src/ui/sprites/UiSprites.h"
 
 using namespace shopresult;
@@ -190,7 +190,7 @@ void ShopResultScene::buildBackground() {
     bgLayer->addChild(sky, 0);
   }
   for (int i = 0; i < 20; ++i) {
-    bz::Sprite* star = uiSpriteGet(71 + static_cast<int>(lrand48() % 7));
+    bz::Sprite* star = uiSpriteGet(UI_STAR_1 + static_cast<int>(lrand48() % 7));
     const float x = 7 + static_cast<float>(lrand48() % 307);
     const float y = h == 568 ? 568 - static_cast<float>(lrand48() % 160) : 474 - static_cast<float>(lrand48() % 70);
     star->setPosition(x, y);
@@ -244,7 +244,7 @@ void ShopResultScene::buildCommonBox() {
   box->setAnchorPoint({0, 1});
   box->setPosition(0, 370);
   commonBox->addChild(box);
-  bz::Sprite* bar = uiSpriteGet(109);
+  bz::Sprite* bar = uiSpriteGet(UI_POPUP_BOTTOM_BAR);
   bar->setAnchorPoint({0, 1});
   bar->setPosition(0, 110);
   commonBox->addChild(bar);

@@ -11,9 +11,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "src/app/core/GraphicInfo.h"
-#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/state/AppState.h"
+#include "src/state/SceneKinds.h"
 
 bz::Animation* loadingAni[LOADING_ANI_CNT] = {};
 

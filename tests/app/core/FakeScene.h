@@ -10,9 +10,9 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/state/AppState.h"
+#include "src/state/SceneKinds.h"
 
 class FakeSceneLayer : public bz::Layer {
  public:

@@ -6,9 +6,9 @@
 #include "engine/director/Director.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/testing/HeadlessFixture.h"
-#include "src/state/SceneKinds.h"
 #include "src/app/core/SceneSwitch.h"
 #include "src/state/AppState.h"
+#include "src/state/SceneKinds.h"
 #include "tests/app/core/FakeScene.h"
 
 namespace {

@@ -59,7 +59,8 @@ TEST_F(BridgeTest, AlertsSetTheirTextsThenOpen) {
   activity->clearCalls();
   callAlert(2);
   EXPECT_EQ(methodsCalled(), (std::vector<std::string>{"reviewStringSet", "reviewAlert"}));
-  EXPECT_EQ(activity->calls()[0].args, (std::vector<bz::JavaArg>{std::string(getText(74)), std::string(getText(75))}));
+  EXPECT_EQ(activity->calls()[0].args, (std::vector<bz::JavaArg>{std::string(getText(TEXT_REVIEW_TITLE)),
+                                                                 std::string(getText(TEXT_REVIEW_BODY))}));
 
   activity->clearCalls();
   callAlert(1);

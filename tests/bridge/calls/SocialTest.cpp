@@ -61,8 +61,8 @@ TEST_F(BridgeTest, PostsCarryTheTextsAndTheirKinds) {
   const std::vector<bz::JavaArg> rank = {2, std::string("Last week's weekly tournament ranking for Ann was 3."),
                                          std::string("")};
   EXPECT_EQ(feeds[1].args, rank);
-  const std::vector<bz::JavaArg> level = {1, std::string(getText(69)) + "\nAnn achieved Level 12 on Brimzo!",
-                                          std::string("")};
+  const std::vector<bz::JavaArg> level = {
+      1, std::string(getText(TEXT_POST_CONGRATULATE)) + "\nAnn achieved Level 12 on Brimzo!", std::string("")};
   EXPECT_EQ(feeds[2].args, level);
 
   const auto actions = activity->callsTo("sendAction");
@@ -88,10 +88,11 @@ TEST_F(BridgeTest, RankupNamesTheFriendInTheLanguagesOrder) {
     activity->clearCalls();
     FB_PostRankup(12345, "f1");
     const std::string line1 =
-        c.marginFirst ? textFormat(getText(67), {std::string("Ann"), std::string("12,345"), std::string("Bob")})
-                      : textFormat(getText(67), {std::string("Ann"), std::string("Bob"), std::string("12,345")});
-    const std::vector<bz::JavaArg> expected = {3, line1 + "\n" + textFormat(getText(68), {std::string("Bob")}),
-                                               std::string("f1")};
+        c.marginFirst
+            ? textFormat(getText(TEXT_POST_OVERTAKEN), {std::string("Ann"), std::string("12,345"), std::string("Bob")})
+            : textFormat(getText(TEXT_POST_OVERTAKEN), {std::string("Ann"), std::string("Bob"), std::string("12,345")});
+    const std::vector<bz::JavaArg> expected = {
+        3, line1 + "\n" + textFormat(getText(TEXT_POST_OVERTAKEN_TAUNT), {std::string("Bob")}), std::string("f1")};
     ASSERT_EQ(activity->callsTo("sendPublishFeed").size(), 1u);
     EXPECT_EQ(activity->callsTo("sendPublishFeed")[0].args, expected);
   }
@@ -131,7 +132,7 @@ TEST_F(BridgeTest, GuestSendsNothingSocialButStillSendsWobblets) {
             (std::vector<std::string>{"setWobbletFriendId", "sendRequestMessageSet", "sendRequestSendWobblet",
                                       "facebookLogin", "facebookLogout", "sendRequests"}));
   EXPECT_EQ(textArg("setWobbletFriendId", 0), "f1");
-  EXPECT_EQ(textArg("sendRequestMessageSet", 0), getText(41));
+  EXPECT_EQ(textArg("sendRequestMessageSet", 0), getText(TEXT_GIFT_FROM_SUFFIX));
 }
 
 TEST_F(BridgeTest, OneWobbletRequestAtATime) {
@@ -171,8 +172,8 @@ TEST_F(BridgeTest, RequestDialogsSetTheirMessageFirst) {
   FB_SendInvite();
   ASSERT_EQ(methodsCalled(), (std::vector<std::string>{"sendRequestMessageSet", "sendRequestGiveMeWobblet",
                                                        "sendRequestMessageSet", "sendRequestInvite"}));
-  EXPECT_EQ(activity->calls()[0].args[0], bz::JavaArg(std::string(getText(78))));
-  EXPECT_EQ(activity->calls()[2].args[0], bz::JavaArg(std::string(getText(77))));
+  EXPECT_EQ(activity->calls()[0].args[0], bz::JavaArg(std::string(getText(TEXT_ASK_WOBBLET))));
+  EXPECT_EQ(activity->calls()[2].args[0], bz::JavaArg(std::string(getText(TEXT_INVITE_TITLE))));
 }
 
 TEST_F(BridgeTest, LikeCheckOnlyForAReadyOnlineSocialPlayer) {

@@ -20,14 +20,14 @@
 #include "engine/services/Settings.h"
 #include "engine/testing/HeadlessFixture.h"
 #include "src/app/core/SceneSwitch.h"
-#include "src/net/game/NetGameHooks.h"
 #include "src/net/NetHooks.h"
 #include "src/net/NetworkManager.h"
+#include "src/net/game/NetGameHooks.h"
 #include "src/state/AppState.h"
+#include "src/ui/base/Text.h"
 #include "src/ui/loading/Loading.h"
 #include "src/ui/popup/PopupCommon.h"
 #include "src/ui/popup/PopupRoot.h"
-#include "src/ui/base/Text.h"
 #include "tests/app/core/FakeScene.h"
 
 namespace {
@@ -155,7 +155,7 @@ TEST_F(GameWiringTest, ANetworkErrorOnTheHubOpensTheErrorPopupWhoseRetrySendsThe
   auto popups = popupsOn(hub);
   ASSERT_EQ(popups.size(), 1u);
   EXPECT_EQ(popups[0]->getKind(), POPUP_COMMON_NETWORK_ERROR);
-  EXPECT_STREQ(appInfo.error_text, getText(45));  // what the popup shows
+  EXPECT_STREQ(appInfo.error_text, getText(TEXT_NETWORK_UNSTABLE));  // what the popup shows
 
   fixture.stepSeconds(0.4f);  // slid in
   bz::MenuItem* retry = popupButtonRight(popups[0]);

@@ -33,7 +33,7 @@ TEST_F(BlockViewTest, KindChangeShowsOnlyTheNewBodyAndNormalFace) {
   startBoard();
   bz::rules::BlockObject& b = blockAt(14);
   b.setBlockType(2);
-  b.setSpecial(1);
+  b.setSpecial(bz::rules::SPECIAL_CODE_SQUARE);
   b.multipleBlockGen(3);
   frames(1);
   BlockView* view = board->viewFor(b);
@@ -95,7 +95,7 @@ TEST_F(BlockViewTest, BombOverlaysBlendAndAnimateByType) {
   BlockView* view = board->viewFor(b);
   const int k = b.kind;
   const float base = view->baseScale();
-  b.setSpecial(2);  // cross
+  b.setSpecial(bz::rules::SPECIAL_CODE_CROSS);
   frames(1);
   bz::Sprite* first = view->overlayOf(k, 1, 0);
   bz::Sprite* second = view->overlayOf(k, 1, 1);
@@ -111,7 +111,7 @@ TEST_F(BlockViewTest, BombOverlaysBlendAndAnimateByType) {
 
   // A colour bomb: the back picture keeps changing colour, every 0.1 s, for seconds on end.
   bz::rules::BlockObject& c = blockAt(20);
-  c.setSpecial(3);
+  c.setSpecial(bz::rules::SPECIAL_CODE_COLOR);
   frames(1);
   BlockView* cv = board->viewFor(c);
   bz::Sprite* back = cv->overlayOf(c.kind, 2, 1);
@@ -187,7 +187,7 @@ TEST_F(BlockViewTest, LandingSquashJumpAndFirstBombRing) {
   BlockView* view = board->viewFor(b);
   const float base = view->baseScale();
   const float halfHeight = view->body()->getContentSize().height * base / 2;
-  b.setSpecial(1);
+  b.setSpecial(bz::rules::SPECIAL_CODE_SQUARE);
   frames(1);
   b.isLanding = true;
   board->onBlockLanded(b, true);
@@ -291,7 +291,7 @@ TEST_F(BlockViewTest, OtherBlockSetsHaveNoFacesAndTheirOwnScale) {
   EXPECT_NEAR(view->body()->getScale() * view->body()->getContentSize().width, 53 * 0.9f, 1e-3);
   const std::string names[6] = {"", "a_01.png", "b_01.png", "c_01.png", "d_01.png", "e_01.png"};
   EXPECT_EQ(view->body()->getTexture(), bz::TextureCache::shared().textureForKey(names[view->kind()]));
-  view->setSpecial(3);
+  view->setSpecial(bz::rules::SPECIAL_CODE_COLOR);
   EXPECT_EQ(view->overlayOf(view->kind(), 2, 1)->getTexture(),
             bz::TextureCache::shared().textureForKey(names[view->kind()].substr(0, 2) + "04.png"));
 }

@@ -30,7 +30,7 @@ class BoardEffectsTest : public BoardFixture {
   int dragRowWithBomb() {
     for (int c = 0; c < 4; ++c) blockAt(c).setBlockType(1);
     for (int c = 6; c < 10; ++c) blockAt(c).setBlockType(2 + c % 2);
-    blockAt(3).setSpecial(1);
+    blockAt(3).setSpecial(bz::rules::SPECIAL_CODE_SQUARE);
     frames(1);
     core->touchBegan(bz::rules::BlockManager::getBlockPos(0));
     for (int c = 1; c < 4; ++c) core->touchMoved(bz::rules::BlockManager::getBlockPos(c));

@@ -403,10 +403,10 @@ const std::set<int> kAround14 = {7, 8, 9, 13, 15, 19, 20, 21};
 const std::set<int> kCross14 = {12, 13, 14, 15, 16, 17, 2, 8, 20, 26, 32};
 
 TEST_F(BombPreviewTest, OnlyTheRunsFirstBombIsShown) {
-  at(14).setSpecial(1);
+  at(14).setSpecial(SPECIAL_CODE_SQUARE);
   EXPECT_TRUE(preview({14}, false, false).empty());  // a single block is no run yet
   EXPECT_EQ(preview({14, 15}, false, false), kAround14);
-  at(8).setSpecial(2);
+  at(8).setSpecial(SPECIAL_CODE_CROSS);
   EXPECT_EQ(preview({8, 14}, false, false), (std::set<int>{6, 7, 8, 9, 10, 11, 2, 14, 20, 26, 32}));
   EXPECT_TRUE(preview({0, 1}, false, false).empty());  // no bomb in the run
 }
@@ -421,7 +421,7 @@ TEST_F(BombPreviewTest, AutoBombShowsTheBombTheRunWouldMake) {
   EXPECT_EQ(preview({0, 1, 2, 8, 15, 16, 14}, true, false),
             (std::set<int>{0, 1, 2, 8, 14, 15, 16}));  // every block of the run's kind
   // With the auto-bomb item, bombs inside the run are not previewed.
-  at(1).setSpecial(2);
+  at(1).setSpecial(SPECIAL_CODE_CROSS);
   EXPECT_TRUE(preview({0, 1}, true, false).empty());
 }
 

@@ -92,7 +92,7 @@ using BoardFallTest = RulesTest;
 
 TEST_F(BoardFallTest, ABombsFirstLandingIsReportedOnce) {
   BlockObject& bomb = at(32);
-  bomb.setSpecial(1);
+  bomb.setSpecial(SPECIAL_CODE_SQUARE);
   for (int fall = 0; fall < 2; ++fall) {
     bomb.pictureY = bomb.centreY() + 53.f;
     bomb.setBoom();

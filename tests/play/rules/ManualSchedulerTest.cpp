@@ -12,7 +12,7 @@ class ManualSchedulerTest : public RulesTest {
     RulesTest::SetUp();
     setNoMoveBoard();
     // Corner and edge squares whose blasts touch neither each other nor column 3.
-    for (int c : {0, 5, 33}) makeBomb(c, 1);
+    for (int c : {0, 5, 33}) makeBomb(c, SPECIAL_CODE_SQUARE);
   }
   RulesTask bombTask(int cell) {
     RulesTask t;

@@ -1,7 +1,7 @@
 #include <map>
 
-#include "tests/play/rules/RulesTestSupport.h"
 #include "src/play/rules/TutorialStep.h"
+#include "tests/play/rules/RulesTestSupport.h"
 
 namespace bz::rules::test {
 namespace {

@@ -85,7 +85,7 @@ TEST_F(ScoringTest, TheDoubleStartItemDoublesFromTheFirstRun) {
 
 TEST_F(ScoringTest, TheWorkedSquareBombExample) {
   // A run of 3 through a square bomb that destroys 7 more blocks: t = 10, rate 400.
-  layBomb(14, 1);
+  layBomb(14, SPECIAL_CODE_SQUARE);
   releaseRun({26, 20, 14});
   sched.runAll();
   EXPECT_EQ(score(), 4000);
@@ -97,7 +97,7 @@ TEST_F(ScoringTest, TheWorkedSquareBombExample) {
 }
 
 TEST_F(ScoringTest, ARunOfSixThroughACrossBombIsPaidByTheBomb) {
-  layBomb(3, 2);
+  layBomb(3, SPECIAL_CODE_CROSS);
   releaseRun({0, 1, 2, 3, 4, 5});
   sched.runAll();
   // t = 6 + k, k = the cross's column above the run (5 blocks).
@@ -106,8 +106,8 @@ TEST_F(ScoringTest, ARunOfSixThroughACrossBombIsPaidByTheBomb) {
 }
 
 TEST_F(ScoringTest, TwoBombsInOneRunShareTheFirstRate) {
-  layBomb(20, 1);
-  layBomb(14, 1);
+  layBomb(20, SPECIAL_CODE_SQUARE);
+  layBomb(14, SPECIAL_CODE_SQUARE);
   releaseRun({26, 20, 14});
   sched.runAll();
   const auto p = popups(PopupKind::Bomb);
@@ -126,7 +126,7 @@ TEST_F(ScoringTest, AutoBombPaysShortRunsEvenThroughABomb) {
   items.autoBomb = true;
   newGame(items);
   setNoMoveBoard();
-  layBomb(14, 1);
+  layBomb(14, SPECIAL_CODE_SQUARE);
   releaseRun({26, 20, 14});
   sched.runAll();
   EXPECT_EQ(score(), 480 + 4000);
@@ -161,7 +161,7 @@ TEST_F(ScoringTest, TheScoreSaturatesAtTheTop) {
 
 TEST_F(ScoringTest, FinaleBombWithTheLastRunsLength) {
   core.startLastDash();
-  layBomb(14, 1);
+  layBomb(14, SPECIAL_CODE_SQUARE);
   releaseRun({26, 20, 14});
   EXPECT_EQ(core.lastRunLength, 3);
   core.endLastDash();  // the scene ends the last dash right after the run
@@ -178,8 +178,8 @@ TEST_F(ScoringTest, FinaleBombWithTheLastRunsLength) {
 TEST_F(ScoringTest, FinaleSetsOffBombsHighestFirstEachAsAFreshTurn) {
   core.startLastDash();
   core.endLastDash();
-  layBomb(0, 1);
-  layBomb(35, 1);
+  layBomb(0, SPECIAL_CODE_SQUARE);
+  layBomb(35, SPECIAL_CODE_SQUARE);
   EXPECT_TRUE(core.lastBoom());
   EXPECT_EQ(host.all(Event::BombSetOff).at(0).a, 35);
   sched.runAll();
@@ -199,7 +199,7 @@ TEST_F(ScoringTest, FinaleSetsOffBombsHighestFirstEachAsAFreshTurn) {
 
 TEST_F(ScoringTest, AFinaleBombAfterABomblessLastRunCountsOnlyItsOwnBlocks) {
   core.startLastDash();
-  layBomb(35, 1);
+  layBomb(35, SPECIAL_CODE_SQUARE);
   releaseRun({0, 1, 2});  // the last dash's run, through no bomb
   EXPECT_EQ(core.lastRunLength, 3);
   core.endLastDash();
@@ -219,7 +219,7 @@ TEST_F(ScoringTest, AFinaleBombAfterABomblessLastRunCountsOnlyItsOwnBlocks) {
 TEST_F(ScoringTest, AFinaleBombAloneStillPaysFifty) {
   core.startLastDash();
   core.endLastDash();
-  layBomb(14, 3);  // a colour bomb of a kind no other block has: t = 1
+  layBomb(14, SPECIAL_CODE_COLOR);  // a colour bomb of a kind no other block has: t = 1
   EXPECT_TRUE(core.lastBoom());
   sched.runAll();
   EXPECT_EQ(score(), 50);

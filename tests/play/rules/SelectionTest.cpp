@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "src/play/rules/AchievementType.h"
 #include "tests/play/rules/RulesTestSupport.h"
 
 namespace bz::rules::test {
@@ -63,8 +64,8 @@ TEST_F(SelectionTest, TheRunsFirstBombInDragOrder) {
   lay({0, 1, 2, 3});
   drag({0, 1, 2, 3});
   EXPECT_EQ(core.containSpecialBlock(), nullptr);
-  makeBomb(3, 2);
-  makeBomb(1, 1);
+  makeBomb(3, SPECIAL_CODE_CROSS);
+  makeBomb(1, SPECIAL_CODE_SQUARE);
   EXPECT_EQ(core.containSpecialBlock(), &at(1));
   core.deSelectBlockAll();
   drag({3, 2, 1, 0});
@@ -208,7 +209,7 @@ TEST_F(SelectionTest, LongRunsGrantTheirAchievement) {
   setBoard(all);
   drag({0, 1, 2, 3, 4, 5, 11, 10});
   core.touchEnded();
-  EXPECT_EQ(host.count(Event::Achievement, 11), 1);
+  EXPECT_EQ(host.count(Event::Achievement, ACHIEVE_DASH_8), 1);  // a run of 8
   EXPECT_EQ(host.count(Event::Achievement), 1);
   sched.runAll();
   settle();
@@ -217,7 +218,7 @@ TEST_F(SelectionTest, LongRunsGrantTheirAchievement) {
   drag({0, 1, 2, 3, 4, 5, 11, 10, 9, 8, 7, 6, 12, 13, 14, 15, 16, 17, 23, 22});
   ASSERT_EQ(core.selectedList.size(), 20u);
   core.touchEnded();
-  EXPECT_EQ(host.count(Event::Achievement, 21), 1);
+  EXPECT_EQ(host.count(Event::Achievement, ACHIEVE_DASH_18), 1);  // longer than 17
 }
 
 TEST_F(SelectionTest, TimeOverCutsARunOffWithoutItsAchievement) {

@@ -9,17 +9,19 @@
 #include "engine/director/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
-#include "src/state/SceneKinds.h"
 #include "src/net/NetworkManager.h"
 #include "src/play/parts/Hud.h"
 #include "src/play/parts/PauseMenuPopup.h"
 #include "src/play/rules/Scoring.h"
+#include "src/play/rules/TutorialStep.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
+#include "src/state/SceneKinds.h"
+#include "src/state/ShopView.h"
 #include "src/ui/base/Achievement.h"
+#include "src/ui/base/Text.h"
 #include "src/ui/popup/PopupCommon.h"
 #include "src/ui/popup/PopupRoot.h"
-#include "src/ui/base/Text.h"
 #include "src/ui/sprites/UiSprites.h"
 #include "tests/app/core/FakeScene.h"
 #include "tests/play/scene/GameSceneTestSupport.h"
@@ -100,7 +102,7 @@ TEST_F(GameSceneTest, BotPlaysAWholeGameFromReadyToTheScoreRequest) {
   NetworkManager::getInstance()->callbackNetwork(PacketType_score, "{}");
   EXPECT_TRUE(g->isScoreReported);
   fixture.stepSeconds(1.f);
-  EXPECT_EQ(shopResultInitState, 4);
+  EXPECT_EQ(shopResultInitState, SHOP_VIEW_RESULT);
   EXPECT_EQ(appInfo.scene_type, SCENE_KIND_SHOP_RESULT);
   EXPECT_NE(fixture.findByTag<FakeSceneLayer>(SCENE_TAG_SHOP_RESULT), nullptr);
 }
@@ -190,7 +192,7 @@ TEST_F(GameSceneTest, OfflineGameEndsInTheHubWithoutWaiting) {
   ASSERT_TRUE(stepUntil([&] { return botTurn() > 0; }));
   ASSERT_TRUE(stepUntil([&] { return g->isLevelCalcDone; }));
   EXPECT_TRUE(sent.empty());
-  EXPECT_EQ(shopResultInitState, 4);
+  EXPECT_EQ(shopResultInitState, SHOP_VIEW_RESULT);
   fixture.stepSeconds(1.f);
   EXPECT_EQ(appInfo.scene_type, SCENE_KIND_HUB);
 }
@@ -290,7 +292,7 @@ TEST_F(GameSceneTest, DashCounterShownLateCountsTheRunsAlreadyMade) {
   ASSERT_TRUE(stepUntil([&] { return botTurn() > 0; }, 60));  // well before the counter shows
   ASSERT_FALSE(g->isLastDashCounterShown);
   ASSERT_TRUE(stepUntil([&] { return g->isLastDashCounterShown; }, 120));
-  const bz::Rect want = uiSpriteGet(61)->getTextureRect();
+  const bz::Rect want = uiSpriteGet(UI_COMBO_DIGIT_2)->getTextureRect();
   const bz::Rect shown = g->hud()->lastDashCounter()->getTextureRect();
   EXPECT_EQ(shown.origin.x, want.origin.x);
   EXPECT_EQ(shown.origin.y, want.origin.y);
@@ -309,8 +311,8 @@ TEST_F(GameSceneTest, FinaleSetsBombsOffHighestCellFirstOneChainAtATime) {
     b.isSpecial = b.isMultiple = false;
     b.multipleLabel = 0;
   }
-  bz::rules::BlockManager::getBlockWithBlockNum(g->rules().blocks, 3)->setSpecial(1);
-  bz::rules::BlockManager::getBlockWithBlockNum(g->rules().blocks, 30)->setSpecial(2);
+  bz::rules::BlockManager::getBlockWithBlockNum(g->rules().blocks, 3)->setSpecial(bz::rules::SPECIAL_CODE_SQUARE);
+  bz::rules::BlockManager::getBlockWithBlockNum(g->rules().blocks, 30)->setSpecial(bz::rules::SPECIAL_CODE_CROSS);
   // As if the last run had been made and refilled.
   endLastDashAsIfRefilled();
   const int before = g->score();
@@ -346,10 +348,10 @@ TEST_F(GameSceneTest, FinaleWaitsForEveryBranchOfAChainBeforeTheNextBomb) {
   // 0.5 s in) and the square at 31, which sets off a line of squares down column 1 and on into
   // the bottom row: 0.2 s a link, none of them moved by the early refill, the last at 1.4 s. The
   // square at 11 is the next finale bomb.
-  bomb(34, 2);
-  bomb(28, 1);
-  for (int cell : {31, 25, 19, 13, 7, 1, 2, 3}) bomb(cell, 1);
-  bomb(11, 1);
+  bomb(34, bz::rules::SPECIAL_CODE_CROSS);
+  bomb(28, bz::rules::SPECIAL_CODE_SQUARE);
+  for (int cell : {31, 25, 19, 13, 7, 1, 2, 3}) bomb(cell, bz::rules::SPECIAL_CODE_SQUARE);
+  bomb(11, bz::rules::SPECIAL_CODE_SQUARE);
   endLastDashAsIfRefilled();
   ASSERT_TRUE(stepUntil([&] { return g->isLevelCalcDone; }));
   ASSERT_EQ(log.bombCells.size(), 11u);
@@ -476,7 +478,7 @@ TEST_F(GameSceneTest, PauseMenuRetryAndExitLeaveWithoutStoringTheGame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     appInfo.isOfflinePlay = c.offline ? 1 : 0;
-    shopResultInitState = 4;
+    shopResultInitState = SHOP_VIEW_RESULT;
     GameScene* g = start();
     playWithClock(30.f);
     g->pauseSet();
@@ -495,7 +497,7 @@ TEST_F(GameSceneTest, PauseMenuRetryAndExitLeaveWithoutStoringTheGame) {
     fixture.stepSeconds(1.f);
     EXPECT_EQ(appInfo.scene_type, c.kind);
     if (c.kind == SCENE_KIND_SHOP_RESULT) {
-      EXPECT_EQ(shopResultInitState, 0);
+      EXPECT_EQ(shopResultInitState, SHOP_VIEW_SHOP);
     }
     EXPECT_EQ(persistedInt("playcnt"), 5);
     EXPECT_TRUE(sent.empty());
@@ -510,7 +512,7 @@ TEST_F(GameSceneTest, ItemsHaveNoEffectInTheFirstFiveGames) {
   GameScene* g = start();
   EXPECT_TRUE(g->tutorialMode);
   EXPECT_EQ(g->gameState, GAME_STATE_TUTORIAL);
-  EXPECT_EQ(g->rules().tutorialStep(), 14);
+  EXPECT_EQ(g->rules().tutorialStep(), bz::rules::TUTORIAL_STEP_BONUS_TIME);
   EXPECT_FALSE(g->itemTypeCheck(ITEM_DOUBLE_START));
   EXPECT_EQ(g->rules().multipleLevel, 0);
   EXPECT_FALSE(g->backBoard()->isTimeStop);
@@ -565,7 +567,7 @@ TEST_F(GameSceneTest, ScoreAnswerMissingForAMinuteOpensText45AndTheGameWaits) {
   EXPECT_EQ(appInfo.loading_shown, 0);
   EXPECT_EQ(networkErrorPopups(g), 1);
   EXPECT_EQ(appInfo.network_error_shown, 1);
-  EXPECT_STREQ(appInfo.error_text, getText(45));
+  EXPECT_STREQ(appInfo.error_text, getText(TEXT_NETWORK_UNSTABLE));
   // Nothing more fires, and the finished game stays on screen.
   fixture.stepSeconds(61.f);
   EXPECT_EQ(networkErrorPopups(g), 1);

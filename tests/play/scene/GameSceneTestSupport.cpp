@@ -2,12 +2,12 @@
 
 #include "engine/director/Director.h"
 #include "engine/services/HttpClient.h"
-#include "src/state/SceneKinds.h"
 #include "src/net/NetHooks.h"
 #include "src/play/rules/BoardGeometry.h"
 #include "src/play/rules/ManualScheduler.h"
 #include "src/play/rules/RulesBot.h"
 #include "src/state/PersistedKeys.h"
+#include "src/state/SceneKinds.h"
 
 void RecordingPresentation::bombSetOff(GameScene&, bz::rules::BlockObject& b) {
   log_.bombCells.push_back(b.cellIndex);

@@ -6,11 +6,11 @@
 
 #include "engine/base/Ref.h"
 #include "engine/scene/LayerColor.h"
-#include "src/play/presentation/BlockArt.h"
 #include "src/play/parts/Hud.h"
-#include "src/play/scene/ScenePresentation.h"
+#include "src/play/presentation/BlockArt.h"
 #include "src/play/presentation/BoardEffects.h"
 #include "src/play/presentation/ScoreSprite.h"
+#include "src/play/scene/ScenePresentation.h"
 #include "src/state/PersistedKeys.h"
 #include "tests/play/scene/GameSceneTestSupport.h"
 

@@ -1,9 +1,9 @@
 // Drag selection on the scene: which touches count, the release bookkeeping, the drawing of the
 // run and its pulse.
 #include "engine/scene/Sprite.h"
-#include "src/play/scene/SelectLayer.h"
 #include "src/play/rules/BlockManager.h"
 #include "src/play/rules/TutorialStep.h"
+#include "src/play/scene/SelectLayer.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
 #include "src/ui/base/Achievement.h"
@@ -93,10 +93,10 @@ TEST_F(GameSceneTest, BonusTimeMessageStepHoldsTouchesUntilTheBoardRests) {
   g->rules().setTutorialStep(bz::rules::TUTORIAL_STEP_BONUS_TIME);
   g->rules().blocks[0].fallStep = 1.f;  // one block still falling in
   EXPECT_FALSE(g->touchBeganAt(cellPoint(20)));
-  EXPECT_EQ(g->rules().tutorialStep(), 14);
+  EXPECT_EQ(g->rules().tutorialStep(), bz::rules::TUTORIAL_STEP_BONUS_TIME);
   g->rules().blocks[0].fallStep = 0.f;
   fixture.touchDown(cellPoint(20));
-  EXPECT_EQ(g->rules().tutorialStep(), 0);
+  EXPECT_EQ(g->rules().tutorialStep(), bz::rules::TUTORIAL_STEP_NONE);
   EXPECT_EQ(g->rules().selectedList.size(), 1u);
 }
 

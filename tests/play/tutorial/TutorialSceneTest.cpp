@@ -5,6 +5,7 @@
 #include "engine/director/Director.h"
 #include "src/net/NetworkManager.h"
 #include "src/play/parts/Hud.h"
+#include "src/play/rules/TutorialStep.h"
 #include "src/play/scene/ScenePresentation.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
@@ -95,7 +96,7 @@ TEST_F(TutorialSceneTest, FreshDevicePlaysTheFiveTutorialGamesThenANormalGame) {
   // Game 0: the basic rule.
   GameScene* g = start();
   ASSERT_EQ(g->gameState, GAME_STATE_TUTORIAL);
-  EXPECT_EQ(tut().tutorialStep(), 1);
+  EXPECT_EQ(tut().tutorialStep(), bz::rules::TUTORIAL_STEP_BASIC);
   EXPECT_TRUE(g->tutorialMode);
   fixture.step();
   fixture.tap(cellPoint(bz::rules::convertBuffer(0)));  // off the path
@@ -129,13 +130,13 @@ TEST_F(TutorialSceneTest, FreshDevicePlaysTheFiveTutorialGamesThenANormalGame) {
   // Game 4: bonus time on an empty board; the first touch waits for the blocks to land.
   g = start();
   ASSERT_EQ(g->gameState, GAME_STATE_TUTORIAL);
-  EXPECT_EQ(g->rules().tutorialStep(), 14);
+  EXPECT_EQ(g->rules().tutorialStep(), bz::rules::TUTORIAL_STEP_BONUS_TIME);
   ASSERT_TRUE(stepUntil([&] { return tut().isMessageDone; }));
   for (const auto& b : g->rules().blocks) EXPECT_GT(b.pictureY, b.centreY() + 300);
   fixture.tap(cellPoint(20));
   EXPECT_EQ(g->gameState, GAME_STATE_PLAY);
-  EXPECT_EQ(g->rules().tutorialStep(), 14);
-  EXPECT_EQ(tut().tutorialStep(), 14);
+  EXPECT_EQ(g->rules().tutorialStep(), bz::rules::TUTORIAL_STEP_BONUS_TIME);
+  EXPECT_EQ(tut().tutorialStep(), bz::rules::TUTORIAL_STEP_BONUS_TIME);
   fixture.step(2);
   EXPECT_FALSE(fixture.touchDown(cellPoint(20)));
   fixture.touchUp(cellPoint(20));
@@ -143,8 +144,8 @@ TEST_F(TutorialSceneTest, FreshDevicePlaysTheFiveTutorialGamesThenANormalGame) {
   EXPECT_TRUE(fixture.touchDown(cellPoint(20)));
   fixture.touchUp(cellPoint(20));
   // The scene's gate ends the lesson's step; the tutorial must see the same step, not its own.
-  EXPECT_EQ(g->rules().tutorialStep(), 0);
-  EXPECT_EQ(tut().tutorialStep(), 0);
+  EXPECT_EQ(g->rules().tutorialStep(), bz::rules::TUTORIAL_STEP_NONE);
+  EXPECT_EQ(tut().tutorialStep(), bz::rules::TUTORIAL_STEP_NONE);
   finishGame();
   ASSERT_EQ(persistedInt("playcnt"), 5);
 
@@ -153,7 +154,7 @@ TEST_F(TutorialSceneTest, FreshDevicePlaysTheFiveTutorialGamesThenANormalGame) {
   g = start();
   EXPECT_EQ(g->gameState, GAME_STATE_READY);
   EXPECT_FALSE(g->tutorialMode);
-  EXPECT_EQ(tut().tutorialStep(), 0);
+  EXPECT_EQ(tut().tutorialStep(), bz::rules::TUTORIAL_STEP_NONE);
   EXPECT_EQ(g->rules().multipleLevel, 1);
 }
 

@@ -3,6 +3,7 @@
 // bonus-time lesson's empty board, and the one-time messages of later games.
 #include <gtest/gtest.h>
 
+#include "src/play/rules/TutorialStep.h"
 #include "tests/play/tutorial/TutorialTestSupport.h"
 
 namespace {
@@ -16,17 +17,20 @@ using tutorial_test::TutorialFixture;
 class TutorialTest : public TutorialFixture {};
 
 TEST_F(TutorialTest, FirstStepOfEveryTutorialGame) {
-  const int want[7] = {1, 2, 6, 10, 14, 0, 0};
+  using namespace bz::rules;
+  const int want[7] = {TUTORIAL_STEP_BASIC,         TUTORIAL_STEP_SQUARE_CONNECT, TUTORIAL_STEP_CROSS_CONNECT,
+                       TUTORIAL_STEP_COLOR_CONNECT, TUTORIAL_STEP_BONUS_TIME,     TUTORIAL_STEP_NONE,
+                       TUTORIAL_STEP_NONE};
   for (int playCount = 0; playCount < 7; ++playCount) {
-    EXPECT_EQ(TutorialController::firstStepForPlayCount(playCount), want[playCount]) << playCount;
+    EXPECT_EQ(firstTutorialStep(playCount), want[playCount]) << playCount;
   }
-  EXPECT_EQ(TutorialController::firstStepForPlayCount(-1), 0);
+  EXPECT_EQ(firstTutorialStep(-1), TUTORIAL_STEP_NONE);
 }
 
 TEST_F(TutorialTest, StepOneTakesOnlyThePathAndItsRunEndsTheTutorial) {
   startGame(0);
-  EXPECT_EQ(tutorial->tutorialStep(), 1);
-  EXPECT_EQ(core->tutorialStep(), 1);
+  EXPECT_EQ(tutorial->tutorialStep(), bz::rules::TUTORIAL_STEP_BASIC);
+  EXPECT_EQ(core->tutorialStep(), bz::rules::TUTORIAL_STEP_BASIC);
   EXPECT_TRUE(scene.hudHidden);
   EXPECT_EQ(scene.clock, 60);
   EXPECT_EQ(tutorial->titleLabel()->getString(), "Basic Rule");
@@ -59,7 +63,8 @@ TEST_F(TutorialTest, StepOneTakesOnlyThePathAndItsRunEndsTheTutorial) {
   EXPECT_FALSE(scene.scoreDrawing);
   EXPECT_EQ(board->viewFor(blockAt(offPath))->body()->getColor(), bz::Color3B::white());
   seconds(1.3f);
-  EXPECT_EQ(tutorial->bodyLabel()->getString(), std::string(getText(37)) + "\n\n" + getText(38));
+  EXPECT_EQ(tutorial->bodyLabel()->getString(),
+            std::string(getText(TEXT_TUTORIAL_DONE_1)) + "\n\n" + getText(TEXT_TUTORIAL_DONE_2));
   EXPECT_EQ(scene.frees, 0);
   seconds(3.3f);  // 3 s wait and 1.5 s slide
   EXPECT_EQ(scene.frees, 1);
@@ -116,25 +121,25 @@ TEST_F(TutorialTest, SquareBombLessonFromShortRunToFrozenBlast) {
   frames(2);
   EXPECT_EQ(kinds(), before);
   EXPECT_EQ(core->score.realMyScoreGet(), 0);
-  EXPECT_EQ(tutorial->tutorialStep(), 2);
+  EXPECT_EQ(tutorial->tutorialStep(), bz::rules::TUTORIAL_STEP_SQUARE_CONNECT);
   for (int c : five) EXPECT_FALSE(blockAt(c).isSelected);
 
   // All five: the bomb drops, step 3 takes no touch.
   ASSERT_TRUE(drag(five));
-  EXPECT_EQ(tutorial->tutorialStep(), 3);
-  EXPECT_EQ(core->tutorialStep(), 3);
+  EXPECT_EQ(tutorial->tutorialStep(), bz::rules::TUTORIAL_STEP_SQUARE_DROPPED);
+  EXPECT_EQ(core->tutorialStep(), bz::rules::TUTORIAL_STEP_SQUARE_DROPPED);
   EXPECT_EQ(tutorial->hand(), nullptr);
   const int bomb = bombCell();
   ASSERT_GE(bomb, 0);
   EXPECT_EQ(bz::rules::cellColumn(bomb), bz::rules::cellColumn(five.back()));
   seconds(1.0f);
-  EXPECT_EQ(tutorial->bodyLabel()->getString(), getText(21));
+  EXPECT_EQ(tutorial->bodyLabel()->getString(), getText(TEXT_TUTORIAL_SQUARE_DROPPED));
   EXPECT_EQ(tutorial->touchBegan(true, core->blockIsAllStop()), TouchVerdict::Refuse);
 
   // After the message sequence: step 4, only the bomb and the cell below it.
   seconds(2.8f);
-  ASSERT_EQ(tutorial->tutorialStep(), 4);
-  EXPECT_EQ(tutorial->bodyLabel()->getString(), getText(39));
+  ASSERT_EQ(tutorial->tutorialStep(), bz::rules::TUTORIAL_STEP_SQUARE_BLOW_UP);
+  EXPECT_EQ(tutorial->bodyLabel()->getString(), getText(TEXT_TUTORIAL_BLOW_UP_BOMBS));
   ASSERT_TRUE(core->blockIsAllStop());
   const int landed = bombCell();
   const int below = landed - 6;
@@ -150,14 +155,14 @@ TEST_F(TutorialTest, SquareBombLessonFromShortRunToFrozenBlast) {
 
   // The run from below through the bomb explodes it with the frozen blast.
   ASSERT_TRUE(drag({below, landed}));
-  EXPECT_EQ(tutorial->tutorialStep(), 5);
+  EXPECT_EQ(tutorial->tutorialStep(), bz::rules::TUTORIAL_STEP_SQUARE_EXPLAINED);
   frames(20);
   ASSERT_FALSE(scene.blasts.empty());
   for (const auto& blast : scene.blasts) EXPECT_TRUE(blast.frozen);
   const int hit = scene.blasts.front().cell;
   frames(60);
   EXPECT_TRUE(board->cellEffects(hit)->slot(2)->isVisible());  // still up after a second
-  EXPECT_EQ(tutorial->bodyLabel()->getString(), getText(22));
+  EXPECT_EQ(tutorial->bodyLabel()->getString(), getText(TEXT_TUTORIAL_SQUARE_EXPLODES));
 
   // Step 5: touches wait for the message's 2 s, then one ends the lesson.
   EXPECT_FALSE(tutorial->isMessageDone);
@@ -171,7 +176,7 @@ TEST_F(TutorialTest, SquareBombLessonFromShortRunToFrozenBlast) {
   EXPECT_FALSE(tutorial->tutorialMode);
   EXPECT_FALSE(board->cellEffects(hit)->slot(2)->isVisible());
   // Later square bombs of the game blast normally.
-  blockAt(0).setSpecial(1);
+  blockAt(0).setSpecial(bz::rules::SPECIAL_CODE_SQUARE);
   core->startSpecialBoom(blockAt(0));
   ASSERT_FALSE(scene.blasts.empty());
   EXPECT_FALSE(scene.blasts.back().frozen);
@@ -210,8 +215,9 @@ TEST_F(TutorialTest, CrossAndColourLessonsNeedTheirRunLengths) {
 
 TEST_F(TutorialTest, BonusTimeLessonShowsAnEmptyBoardThenTheBlocksFallIn) {
   startGame(4);
-  ASSERT_EQ(tutorial->tutorialStep(), 14);
-  EXPECT_EQ(tutorial->bodyLabel()->getString(), std::string(getText(32)) + "\n" + getText(33));
+  ASSERT_EQ(tutorial->tutorialStep(), bz::rules::TUTORIAL_STEP_BONUS_TIME);
+  EXPECT_EQ(tutorial->bodyLabel()->getString(),
+            std::string(getText(TEXT_TUTORIAL_BONUS_BODY_1)) + "\n" + getText(TEXT_TUTORIAL_BONUS_BODY_2));
   frames(30);
   // Every block waits 340 points above its cell, outside the board's window.
   const bz::Rect clip = board->clipRect();
@@ -226,18 +232,18 @@ TEST_F(TutorialTest, BonusTimeLessonShowsAnEmptyBoardThenTheBlocksFallIn) {
   seconds(1.6f);
   ASSERT_EQ(tutorial->touchBegan(true, core->blockIsAllStop()), TouchVerdict::EndsMessage);
   EXPECT_EQ(scene.state, kPlay);
-  EXPECT_EQ(tutorial->tutorialStep(), 14);  // until the board has come to rest
+  EXPECT_EQ(tutorial->tutorialStep(), bz::rules::TUTORIAL_STEP_BONUS_TIME);  // until the board has come to rest
 
   frames(3);
   ASSERT_FALSE(core->blockIsAllStop());
   EXPECT_EQ(tutorial->touchBegan(false, core->blockIsAllStop()), TouchVerdict::Refuse);
-  EXPECT_EQ(tutorial->tutorialStep(), 14);
+  EXPECT_EQ(tutorial->tutorialStep(), bz::rules::TUTORIAL_STEP_BONUS_TIME);
   seconds(2.0f);
   ASSERT_TRUE(core->blockIsAllStop());
   for (const auto& b : core->blocks) EXPECT_FLOAT_EQ(b.pictureY, b.centreY());
   EXPECT_EQ(tutorial->touchBegan(false, true), TouchVerdict::Accept);
-  EXPECT_EQ(tutorial->tutorialStep(), 0);
-  EXPECT_EQ(core->tutorialStep(), 0);
+  EXPECT_EQ(tutorial->tutorialStep(), bz::rules::TUTORIAL_STEP_NONE);
+  EXPECT_EQ(core->tutorialStep(), bz::rules::TUTORIAL_STEP_NONE);
 }
 
 TEST_F(TutorialTest, BonusTimeMessageTakesTouchesOnlyToCloseAndResumesTheClock) {
@@ -249,10 +255,10 @@ TEST_F(TutorialTest, BonusTimeMessageTakesTouchesOnlyToCloseAndResumesTheClock) 
   tutorial->tutorialTypeSet(bz::rules::TUTORIAL_STEP_BONUS_TIME_MESSAGE);
   scene.state = kTutorialState;
   tutorial->setTutorialUi();
-  EXPECT_EQ(tutorial->tutorialStep(), 15);
+  EXPECT_EQ(tutorial->tutorialStep(), bz::rules::TUTORIAL_STEP_BONUS_TIME_MESSAGE);
   EXPECT_TRUE(tutorial->tutorialMode);
-  EXPECT_EQ(tutorial->titleLabel()->getString(), getText(31));
-  EXPECT_EQ(tutorial->bodyLabel()->getString(), getText(34));
+  EXPECT_EQ(tutorial->titleLabel()->getString(), getText(TEXT_TUTORIAL_BONUS_TITLE));
+  EXPECT_EQ(tutorial->bodyLabel()->getString(), getText(TEXT_TUTORIAL_BONUS_EARNED));
   for (int c = 0; c < 36; ++c) EXPECT_FALSE(tutorial->acceptsCell(c));
   EXPECT_EQ(tutorial->touchBegan(true, true), TouchVerdict::Refuse);
   seconds(2.1f);
@@ -268,8 +274,8 @@ TEST_F(TutorialTest, MultiplierMessageLightsTheMultiplierBlocksOnce) {
   ASSERT_TRUE(tutorial->maybeStartMultiplierMessage(true, false));
   scene.state = kTutorialState;
   tutorial->setTutorialUi();
-  EXPECT_EQ(tutorial->tutorialStep(), 16);
-  EXPECT_EQ(tutorial->titleLabel()->getString(), getText(35));
+  EXPECT_EQ(tutorial->tutorialStep(), bz::rules::TUTORIAL_STEP_MULTIPLIER_MESSAGE);
+  EXPECT_EQ(tutorial->titleLabel()->getString(), getText(TEXT_TUTORIAL_MULTIPLIER_TITLE));
   frames(1);
   EXPECT_TRUE(tutorial->activeCells[17]);
   EXPECT_EQ(board->viewFor(blockAt(17))->body()->getColor(), bz::Color3B::white());

@@ -24,8 +24,8 @@
 #include "src/scenes/common/ScrollLayer.h"
 #include "src/state/ListObjects.h"
 #include "src/state/TextCopy.h"
-#include "src/ui/sprites/NumberSprite.h"
 #include "src/ui/base/Text.h"
+#include "src/ui/sprites/NumberSprite.h"
 #include "src/ui/sprites/UiSprites.h"
 #include "tests/ui/UiServicesTestSupport.h"
 
@@ -105,7 +105,7 @@ class MessagePopupTest : public HubPopupTest {
 
 TEST_F(MessagePopupTest, EmptyListShowsTheFrameAndButtonsButNoRows) {
   Popup_Message* popup = open(Popup_Message::create());
-  EXPECT_TRUE(contains(labelsIn(popup->getContentLayer()), getText(73)));
+  EXPECT_TRUE(contains(labelsIn(popup->getContentLayer()), getText(TEXT_MAIL_KEPT_DAYS)));
   EXPECT_EQ(popup->getScrollLayer()->content->getChildrenCount(), 0u);
   EXPECT_EQ(popup->getScrollLayer()->getPosition(), bz::Vec2(10, 122));
   EXPECT_EQ(popup->getScrollLayer()->getViewSize(), bz::Size(310, 308));
@@ -139,14 +139,14 @@ TEST_F(MessagePopupTest, RowsShowEachKindOfSender) {
   bz::LayerColor* content = popup->getScrollLayer()->content;
 
   const std::vector<std::string> texts = labelsIn(content);
-  EXPECT_TRUE(contains(texts, textFormat(getText(40), {std::string("Kim")})));
+  EXPECT_TRUE(contains(texts, textFormat(getText(TEXT_GIFT_FROM), {std::string("Kim")})));
   EXPECT_TRUE(contains(texts, "Weekly reward: 300 coins"));  // the game's text, unformatted
-  EXPECT_TRUE(contains(texts, textFormat(getText(40), {std::string("Lee")})));
+  EXPECT_TRUE(contains(texts, textFormat(getText(TEXT_GIFT_FROM), {std::string("Lee")})));
   EXPECT_EQ(pictures, std::vector<std::string>{"https://pics.example/kim.png"});
   int defaultPictures = 0;
   for (bz::Node* child : content->getChildren()) {
     auto* sprite = dynamic_cast<bz::Sprite*>(child);
-    if (sprite && sprite->getTexture() == uiSpriteGet(174)->getTexture()) {
+    if (sprite && sprite->getTexture() == uiSpriteGet(UI_WOBBLET)->getTexture()) {
       ++defaultPictures;
       EXPECT_FLOAT_EQ(sprite->getScale(), 1.25f);
     }
@@ -314,8 +314,8 @@ TEST_F(HubPopupTest, InviteAsksForTheFriendsMissingToTheNextTen) {
     EXPECT_EQ(inviteFriendsWanted(), wanted);
   }
   Popup_Invite* popup = open(Popup_Invite::create(POPUP_INVITE_FRIENDS));
-  EXPECT_TRUE(contains(labelsIn(popup->getContentLayer()), textFormat(getText(52), {9LL})));
-  EXPECT_TRUE(contains(labelsIn(popup->getContentLayer()), getText(51)));
+  EXPECT_TRUE(contains(labelsIn(popup->getContentLayer()), textFormat(getText(TEXT_INVITE_MORE), {9LL})));
+  EXPECT_TRUE(contains(labelsIn(popup->getContentLayer()), getText(TEXT_MAKE_FRIENDS)));
 }
 
 TEST_F(HubPopupTest, InviteButtonsAndTheOpenFlag) {
@@ -341,7 +341,7 @@ TEST_F(HubPopupTest, InviteButtonsAndTheOpenFlag) {
   ASSERT_NE(prompt, nullptr);
   EXPECT_EQ(prompt->getKind(), POPUP_INVITE_LOGIN_WOBBLET);
   EXPECT_EQ(prompt->getZOrder(), POPUP_Z);
-  EXPECT_TRUE(contains(labelsIn(prompt->getContentLayer()), getText(91)));
+  EXPECT_TRUE(contains(labelsIn(prompt->getContentLayer()), getText(TEXT_LOGIN_FOR_WOBBLETS)));
   fbPleseLogin(0, hub);
   prompts = 0;
   for (bz::Node* child : hub->getChildren()) prompts += dynamic_cast<Popup_Invite*>(child) != nullptr;

@@ -182,7 +182,7 @@ TEST_F(RankingSlotTest, PictureSlotPlaceholderCachedAndReplaced) {
   for (int i = 1; i <= 7; ++i) isCharacter |= shown == textureOf("singlecha_0" + std::to_string(i) + ".png");
   EXPECT_TRUE(isCharacter);
   EXPECT_NEAR(picture->getChildren().front()->getContentSize().width * picture->getScale(), fitWidth, 1e-3);
-  bz::Sprite* border = uiSpriteGet(92);
+  bz::Sprite* border = uiSpriteGet(UI_PICTURE_BORDER);
   bool borderAbove = false;
   for (bz::Node* child : row->getChildren()) {
     auto* sprite = dynamic_cast<bz::Sprite*>(child);
@@ -231,7 +231,7 @@ TEST_F(RankingSlotTest, RankupRowLayout) {
   for (const Case& c : {Case{7, 30, 1}, Case{10, 36, 0.8f}, Case{99, 36, 0.8f}, Case{100, 36, 0.7f}}) {
     SCOPED_TRACE(c.rank);
     bz::Sprite* row = rankupSlotMake(c.rank, "", "Sam", 98765, 12);
-    EXPECT_EQ(row->getTexture(), uiSpriteGet(146)->getTexture());
+    EXPECT_EQ(row->getTexture(), uiSpriteGet(UI_RANKUP_ROW)->getTexture());
     bz::Node* rank = row->getChildByTag(RANKUP_SLOT_RANK_TAG);
     ASSERT_NE(rank, nullptr);
     EXPECT_EQ(rank->getPosition(), bz::Vec2(c.x, 36));

@@ -10,8 +10,6 @@
 #include "engine/scene/Sprite.h"
 #include "src/net/NetHooks.h"
 #include "src/net/PacketType.h"
-#include "src/ui/loading/Loading.h"
-#include "src/state/SceneKinds.h"
 #include "src/play/rules/BoardGeometry.h"
 #include "src/scenes/common/PopupInvite.h"
 #include "src/scenes/common/PopupMessage.h"
@@ -19,9 +17,12 @@
 #include "src/scenes/common/ScrollLayer.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
+#include "src/state/SceneKinds.h"
+#include "src/state/ShopView.h"
 #include "src/ui/base/Achievement.h"
-#include "src/ui/popup/PopupCommon.h"
 #include "src/ui/base/Text.h"
+#include "src/ui/loading/Loading.h"
+#include "src/ui/popup/PopupCommon.h"
 #include "src/ui/popups/PopupOption.h"
 #include "src/ui/popups/PopupShop.h"
 #include "tests/scenes/hub/HubTestSupport.h"
@@ -342,7 +343,7 @@ TEST_F(HubTest, OfflineLoginRowWithoutNetworkSaysSo) {
   fixture.tap(listTouch(100, 55 - 26));
   auto popups = popupsOf<Popup_Common>();
   ASSERT_EQ(popups.size(), 1u);
-  EXPECT_STREQ(popups[0]->getMessageText(), getText(47));
+  EXPECT_STREQ(popups[0]->getMessageText(), getText(TEXT_NO_NETWORK));
   EXPECT_TRUE(appInfo.isOfflinePlay);
 }
 
@@ -491,12 +492,12 @@ TEST_F(HubTest, PlayLeavesForTheItemShopWithTheBoardOfANormalGame) {
   persistedSetInt("blocktype", 0);
   persistedSetInt("blockcnt", 4);
   bz::rules::setBoardGeometry(5, 5, 40.f, 3);
-  shopResultInitState = 4;
+  shopResultInitState = SHOP_VIEW_RESULT;
   start();
   unlock();
   press(HUB_TAG_PLAY);
   fixture.step();
-  EXPECT_EQ(shopResultInitState, 0);
+  EXPECT_EQ(shopResultInitState, SHOP_VIEW_SHOP);
   EXPECT_EQ(persistedInt("blockcnt"), 5);
   EXPECT_EQ(persistedInt("gametype"), 1);
   EXPECT_EQ(bz::rules::BLOCK_WIDTH_CNT, 6);
@@ -589,9 +590,9 @@ TEST_F(HubTest, AnswerReactionsOpenTheirPopups) {
     std::string text;
   };
   const Case cases[] = {
-      {"receipt", PacketType_receipt, 0, 0, POPUP_COMMON_TEXT, getText(53)},
+      {"receipt", PacketType_receipt, 0, 0, POPUP_COMMON_TEXT, getText(TEXT_PURCHASE_DONE)},
       {"failed receipt", PacketType_receipt, 1, 0, -1, ""},
-      {"wobblet pack", PacketType_buyLifeShop, 0, 0, POPUP_COMMON_TEXT, getText(53)},
+      {"wobblet pack", PacketType_buyLifeShop, 0, 0, POPUP_COMMON_TEXT, getText(TEXT_PURCHASE_DONE)},
       {"refused wobblet pack", PacketType_buyLifeShop, 2, 0, -1, ""},
       {"free coins", PacketType_fbSocial, 0, 30, POPUP_COMMON_TEXT, "You've received 30 coins."},
       {"no free coins", PacketType_fbSocial, 0, 0, -1, ""},
@@ -661,5 +662,5 @@ TEST_F(HubTest, StuckLoadingAfterLoginShowsTheNetworkError) {
   fixture.stepSeconds(2.f);
   EXPECT_TRUE(shown);
   EXPECT_FALSE(appInfo.loading_shown);
-  EXPECT_STREQ(appInfo.error_text, getText(45));
+  EXPECT_STREQ(appInfo.error_text, getText(TEXT_NETWORK_UNSTABLE));
 }

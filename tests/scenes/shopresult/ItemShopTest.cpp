@@ -5,16 +5,16 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
-#include "src/state/SceneKinds.h"
 #include "src/net/NetworkManager.h"
 #include "src/net/PacketType.h"
 #include "src/play/rules/BoardGeometry.h"
 #include "src/state/AppState.h"
 #include "src/state/Catalogue.h"
 #include "src/state/PersistedKeys.h"
-#include "src/ui/popup/PopupCommon.h"
+#include "src/state/SceneKinds.h"
 #include "src/ui/base/Sound.h"
 #include "src/ui/base/Text.h"
+#include "src/ui/popup/PopupCommon.h"
 #include "src/ui/popups/PopupShop.h"
 #include "tests/scenes/shopresult/ShopResultTestSupport.h"
 
@@ -148,7 +148,7 @@ TEST_F(ShopResultTest, AFreeItemIsOfferedAloneCostsNothingAndIsSpentOnlyByAStart
   expectSlots(s, 2, -1, -1);
   EXPECT_EQ(ITEM_getSelectItemPrice(), 0);
   ASSERT_EQ(commonPopups().size(), 1u);
-  EXPECT_STREQ(commonPopups()[0]->getMessageText(), getText(62));
+  EXPECT_STREQ(commonPopups()[0]->getMessageText(), getText(TEXT_FREE_ITEM));
 
   commonPopups()[0]->closePopup();
   wait(0.5f);
@@ -312,7 +312,7 @@ TEST_F(ShopResultTest, AnswersShowTheirNoticeOnlyWhenTheyTellOfSuccess) {
     int packet, state, reward;
     const char* text;  // nullptr: no popup
   };
-  const std::string purchase = getText(53);
+  const std::string purchase = getText(TEXT_PURCHASE_DONE);
   const Case cases[] = {
       {PacketType_receipt, 0, 0, purchase.c_str()},
       {PacketType_receipt, 1, 0, nullptr},

@@ -3,16 +3,16 @@
 
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
-#include "src/state/SceneKinds.h"
 #include "src/scenes/common/RankingSlot.h"
 #include "src/state/AppState.h"
 #include "src/state/ListObjects.h"
 #include "src/state/PersistedKeys.h"
+#include "src/state/SceneKinds.h"
 #include "src/ui/base/Achievement.h"
-#include "src/ui/sprites/NumberSprite.h"
-#include "src/ui/popup/PopupCommon.h"
 #include "src/ui/base/Sound.h"
 #include "src/ui/base/Text.h"
+#include "src/ui/popup/PopupCommon.h"
+#include "src/ui/sprites/NumberSprite.h"
 #include "src/ui/sprites/UiSprites.h"
 #include "tests/scenes/shopresult/ShopResultTestSupport.h"
 
@@ -357,7 +357,7 @@ TEST_F(ShopResultTest, AConfirmedPostIsAnnouncedOnceOnTheRankUpBoard) {
   appInfo.post_ok = 1;
   wait(0.2f);
   ASSERT_EQ(commonPopups().size(), 1u);
-  EXPECT_STREQ(commonPopups()[0]->getMessageText(), getText(58));
+  EXPECT_STREQ(commonPopups()[0]->getMessageText(), getText(TEXT_POSTED));
   appInfo.post_ok = 1;
   wait(0.2f);
   EXPECT_EQ(commonPopups().size(), 1u);

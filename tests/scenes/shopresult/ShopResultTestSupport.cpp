@@ -4,14 +4,14 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/HttpClient.h"
-#include "src/state/SceneKinds.h"
 #include "src/bridge/calls/Social.h"
 #include "src/net/NetHooks.h"
 #include "src/state/AppState.h"
 #include "src/state/Catalogue.h"
 #include "src/state/PersistedKeys.h"
-#include "src/ui/popup/PopupCommon.h"
+#include "src/state/SceneKinds.h"
 #include "src/ui/base/Sound.h"
+#include "src/ui/popup/PopupCommon.h"
 #include "src/ui/popups/PopupShop.h"
 
 void ShopResultTest::SetUp() {

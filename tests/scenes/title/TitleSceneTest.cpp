@@ -12,16 +12,16 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/services/HttpClient.h"
 #include "src/app/core/GraphicInfo.h"
-#include "src/state/SceneKinds.h"
 #include "src/net/NetHooks.h"
 #include "src/net/NetworkManager.h"
 #include "src/scenes/title/TitleScene.h"
 #include "src/state/AppState.h"
 #include "src/state/ListObjects.h"
 #include "src/state/PersistedKeys.h"
+#include "src/state/SceneKinds.h"
 #include "src/state/TextCopy.h"
-#include "src/ui/popup/PopupCommon.h"
 #include "src/ui/base/Text.h"
+#include "src/ui/popup/PopupCommon.h"
 #include "src/ui/sprites/UiSprites.h"
 #include "tests/app/core/FakeScene.h"
 #include "tests/support/SceneTestSupport.h"
@@ -131,7 +131,7 @@ TEST_F(TitleSceneTest, MessagesLeftByEarlierScenesShowOnce) {
     const std::vector<Popup_Common*> failed = popupsOn(t->mainLayer);
     ASSERT_EQ(failed.size(), c.loginFailedPopups);
     for (Popup_Common* p : failed) {
-      EXPECT_STREQ(p->getMessageText(), getText(46));
+      EXPECT_STREQ(p->getMessageText(), getText(TEXT_LOGIN_FAILED));
       EXPECT_EQ(p->getZOrder(), TitleScene::kLoginFailedPopupZ);
     }
     EXPECT_EQ(appInfo.error_popup_pending, 0);
@@ -205,7 +205,7 @@ TEST_F(TitleSceneTest, WithoutANetworkNeitherButtonSendsAnything) {
     fixture.stepSeconds(0.25f);
     const std::vector<Popup_Common*> shown = popupsOn(t);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_STREQ(shown[0]->getMessageText(), getText(47));
+    EXPECT_STREQ(shown[0]->getMessageText(), getText(TEXT_NO_NETWORK));
     EXPECT_EQ(shown[0]->getZOrder(), TitleScene::kPopupZ);
     EXPECT_TRUE(t->mainLayer->getChildByTag<bz::Menu>(UI_LOCKABLE_MENU_TAG)->isEnabled());
     shown[0]->destroyPopup();
@@ -306,7 +306,7 @@ TEST_F(TitleSceneTest, WatchdogCountsOnlyUnderTheOverlayAndFiresPastSixtySeconds
   EXPECT_EQ(errorPopups, 1);
   EXPECT_FALSE(appInfo.loading_shown);
   EXPECT_FLOAT_EQ(appInfo.loading_timer, 0.f);
-  EXPECT_STREQ(appInfo.error_text, getText(45));
+  EXPECT_STREQ(appInfo.error_text, getText(TEXT_NETWORK_UNSTABLE));
 }
 
 TEST_F(TitleSceneTest, BackKeyAsksToQuitEvenUnderAPopup) {

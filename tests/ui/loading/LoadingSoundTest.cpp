@@ -12,8 +12,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "src/state/PersistedKeys.h"
-#include "src/ui/loading/Loading.h"
 #include "src/ui/base/Sound.h"
+#include "src/ui/loading/Loading.h"
 #include "tests/ui/UiServicesTestSupport.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "src/state/Catalogue.h"
 #include "src/state/ListObjects.h"
 #include "src/state/TextCopy.h"
-#include "src/ui/popup/PopupCommon.h"
 #include "src/ui/base/Text.h"
+#include "src/ui/popup/PopupCommon.h"
 #include "tests/ui/UiServicesTestSupport.h"
 
 namespace {
@@ -64,17 +64,19 @@ TEST_F(PopupCommonTest, EachKindShowsItsTextsAndButtons) {
     float gap;                   // of the buttons below the window centre
     float depth;                 // of the (middle) text below the panel's top piece
   };
+  const std::vector<std::string> accountTexts = {
+      getText(TEXT_ACCOUNT_HAS_RECORD), getText(TEXT_OFFLINE_RECORDS_DELETED), getText(TEXT_CONTINUE_QUESTION)};
   const Case cases[] = {
-      {0, 0, {getText(43)}, {160}, 60, 50},
-      {1, 0, {getText(42)}, {160}, 60, 50},
+      {0, 0, {getText(TEXT_NO_WOBBLET)}, {160}, 60, 50},
+      {1, 0, {getText(TEXT_NO_COIN)}, {160}, 60, 50},
       {2, 0, {"Hello there"}, {160}, 60, 50},
       {3, 0, {"Server maintenance at 3:00"}, {160}, 60, 50},
       {3, 1, {"Server maintenance at 3:00"}, {60, 260}, 60, 50},
       {3, 6, {"Server maintenance at 3:00"}, {160}, 60, 50},
       {3, 9, {"Server maintenance at 3:00"}, {160}, 60, 50},
       {4, 0, {"The network is unstable."}, {50, 270}, 60, 50},
-      {5, 0, {getText(96), getText(97), getText(98)}, {60, 260}, 120, 110},
-      {6, 0, {getText(101)}, {160}, 70, 60},
+      {5, 0, accountTexts, {60, 260}, 120, 110},
+      {6, 0, {getText(TEXT_RESTART_NEEDED)}, {160}, 70, 60},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " version " << c.versionState);

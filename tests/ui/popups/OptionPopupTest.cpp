@@ -9,11 +9,11 @@
 #include "src/app/core/SceneSwitch.h"
 #include "src/state/AppState.h"
 #include "src/state/PersistedKeys.h"
-#include "src/ui/sprites/ClippingLayer.h"
-#include "src/ui/popup/PopupCommon.h"
 #include "src/ui/base/Sound.h"
 #include "src/ui/base/Text.h"
+#include "src/ui/popup/PopupCommon.h"
 #include "src/ui/popups/PopupOption.h"
+#include "src/ui/sprites/ClippingLayer.h"
 #include "tests/ui/UiServicesTestSupport.h"
 
 namespace {
@@ -175,7 +175,7 @@ TEST_F(OptionPopupTest, LanguagePageListsEveryLanguageInItsOwnScriptAndChangesIt
     bz::Label* label = nullptr;
     for (bz::Node* child : item->getChildren()) label = label ? label : dynamic_cast<bz::Label*>(child);
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->getString(), getText(8, order[row]));
+    EXPECT_EQ(label->getString(), getText(TEXT_LANGUAGE_NAME, order[row]));
   }
 
   // The language button itself counted as an option; a row does not.
@@ -305,7 +305,7 @@ TEST_F(OptionPopupTest, LoginWithoutANetworkSaysSoAndWithOneSwitchesTheAccount) 
     if (auto* p = dynamic_cast<Popup_Common*>(child)) shown.push_back(p);
   }
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_STREQ(shown[0]->getMessageText(), getText(47));
+  EXPECT_STREQ(shown[0]->getMessageText(), getText(TEXT_NO_NETWORK));
   EXPECT_EQ(shown[0]->getZOrder(), POPUP_Z);
   EXPECT_TRUE(activity->callsTo("facebookLogin").empty());
   shown[0]->destroyPopup();

@@ -13,11 +13,11 @@
 #include "src/state/AppState.h"
 #include "src/state/Catalogue.h"
 #include "src/state/ListObjects.h"
-#include "src/ui/sprites/NumberSprite.h"
-#include "src/ui/popup/PopupCommon.h"
 #include "src/ui/base/Text.h"
-#include "src/ui/sprites/UiTables.h"
+#include "src/ui/popup/PopupCommon.h"
 #include "src/ui/popups/PopupShop.h"
+#include "src/ui/sprites/NumberSprite.h"
+#include "src/ui/sprites/UiTables.h"
 #include "tests/ui/UiServicesTestSupport.h"
 
 namespace {
@@ -83,9 +83,9 @@ TEST_F(ShopPopupTest, CoinShopLayoutFollowsThePurchaseHistory) {
     const bz::Layer* page = popup->getContentLayer();
 
     int hints = 0;
-    for (bz::Label* label : childrenOf<bz::Label>(page)) hints += label->getString() == getText(99);
+    for (bz::Label* label : childrenOf<bz::Label>(page)) hints += label->getString() == getText(TEXT_NO_ADS_HINT);
     EXPECT_EQ(hints, inapp ? 0 : 1);
-    const char* ribbon = uiFileNameGet(243, getLanguage());
+    const char* ribbon = uiFileNameGet(UI_REMOVE_ADS_TEXT, getLanguage());
     ASSERT_NE(ribbon, nullptr);
     EXPECT_EQ(spritesWithTexture(page, ribbon), inapp ? 0 : 6);
 

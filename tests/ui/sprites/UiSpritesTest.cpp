@@ -67,7 +67,7 @@ TEST_F(UiSprites, SpritesComeFromTheirSheetsAndLanguage) {
 
   setLanguage(LANGUAGE_JAPANESE);
   bz::Sprite* okJapanese = uiSpriteGet(UI_OK_BUTTON);
-  EXPECT_EQ(okJapanese->getTexture(), texture(getText(5, LANGUAGE_JAPANESE)));
+  EXPECT_EQ(okJapanese->getTexture(), texture(getText(TEXT_SHEET_SHOP_RESULT, LANGUAGE_JAPANESE)));
   EXPECT_NE(okJapanese->getTexture(), ok->getTexture());
   EXPECT_EQ(okJapanese->getTextureRect(), ok->getTextureRect());
   bz::Sprite* digitJapanese = uiSpriteGet(UI_NUM_DIGIT_0);
