@@ -29,25 +29,25 @@ void Animate::startWithTarget(Node* target) {
     originalFrame_->release();
     originalFrame_ = nullptr;
   }
-  auto* sprite = dynamic_cast<Sprite*>(target);
-  if (sprite && animation_->getRestoreOriginalFrame()) {
-    originalFrame_ = sprite->displayFrame();
+  sprite_ = dynamic_cast<Sprite*>(target);
+  if (sprite_ && animation_->getRestoreOriginalFrame()) {
+    originalFrame_ = sprite_->displayFrame();
     originalFrame_->retain();
   }
 }
 
 void Animate::stop() {
-  auto* sprite = dynamic_cast<Sprite*>(target_);
-  if (sprite && originalFrame_) sprite->setDisplayFrame(originalFrame_);
+  if (target_ && sprite_ && originalFrame_) sprite_->setDisplayFrame(originalFrame_);
   if (originalFrame_) {
     originalFrame_->release();
     originalFrame_ = nullptr;
   }
+  sprite_ = nullptr;
   ActionInterval::stop();
 }
 
 void Animate::update(float t) {
-  auto* sprite = dynamic_cast<Sprite*>(target_);
+  Sprite* sprite = target_ ? sprite_ : nullptr;
   const auto& frames = animation_->getFrames();
   if (!sprite || frames.empty()) return;
   int count = static_cast<int>(frames.size());

@@ -6,6 +6,7 @@
 namespace bz {
 
 class Animation;
+class Sprite;
 class SpriteFrame;
 
 class Animate : public ActionInterval {
@@ -25,6 +26,9 @@ class Animate : public ActionInterval {
   Animation* animation_;
   SpriteFrame* originalFrame_ = nullptr;  // retained while running
   int lastIndex_ = -1;
+  // The target as a sprite, looked up once per start (nullptr for any other node): a cast every
+  // frame of every running animation was a visible part of a frame.
+  Sprite* sprite_ = nullptr;
 };
 
 }  // namespace bz

@@ -45,7 +45,7 @@ BackBlockObject* BackBlockObject::createBackCell(int cell) {
   return obj;
 }
 
-BackBlockObject* BackBlockObject::createPreviewCell(int cell) {
+BackBlockObject* BackBlockObject::createPreviewCell(int cell, bz::Node* const turns[2]) {
   BackBlockObject* obj = bz::autoreleased(new BackBlockObject());
   obj->previewVariant = 1;
   obj->cellIndex = cell;
@@ -58,16 +58,27 @@ BackBlockObject* BackBlockObject::createPreviewCell(int cell) {
     glow->setBlendFunc(bz::BlendFunc::additive());
     glow->setScale(scales[i]);
     glow->setVisible(false);
-    glow->runAction(bz::RepeatForever::create(bz::RotateBy::create(kGlowTurnSeconds, i == 0 ? 360.f : -360.f)));
     obj->addChild(glow);
     obj->glows_[i] = glow;
+    obj->turns_[i] = turns[i];
   }
+  obj->setVisible(false);
   return obj;
+}
+
+void BackBlockObject::visit(bz::Renderer& renderer, const bz::AffineTransform& parentTransform, uint8_t parentOpacity,
+                            bz::Color3B parentColor) {
+  if (!isVisible()) return;
+  for (int i = 0; i < 2; ++i) {
+    if (glows_[i] && glows_[i]->isVisible() && turns_[i]) glows_[i]->setRotation(turns_[i]->getRotation());
+  }
+  bz::Sprite::visit(renderer, parentTransform, parentOpacity, parentColor);
 }
 
 void BackBlockObject::setBlockVisible(bool visible) {
   if (previewVariant == 1) {
     for (bz::Sprite* glow : glows_) glow->setVisible(visible);
+    setVisible(visible);
     return;
   }
   // The guards leave a running flip alone: a flip starts only from a settled scale.
@@ -120,10 +131,18 @@ void BackBoard::attach(bz::Node* sceneLayer, bz::Node* board, Hud* hud) {
 
   previewLayer_ = bz::Node::create();
   previewLayer_->setPosition(setup_.boardOrigin);
+  bz::Node* turns[2];
+  for (int i = 0; i < 2; ++i) {
+    turns[i] = bz::Node::create();
+    turns[i]->setVisible(false);
+    turns[i]->runAction(bz::RepeatForever::create(bz::RotateBy::create(kGlowTurnSeconds, i == 0 ? 360.f : -360.f)));
+    previewLayer_->addChild(turns[i]);
+    glowTurns_[i] = turns[i];
+  }
   previewCells_.clear();
   previewCells_.reserve(total);
   for (int cell = 0; cell < total; ++cell) {
-    BackBlockObject* obj = BackBlockObject::createPreviewCell(cell);
+    BackBlockObject* obj = BackBlockObject::createPreviewCell(cell, turns);
     previewLayer_->addChild(obj);
     previewCells_.emplace_back(obj);
   }

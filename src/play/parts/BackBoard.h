@@ -30,8 +30,9 @@ class BackBlockObject : public bz::Sprite {
   // (horizontal scale 0) at first.
   static BackBlockObject* createBackCell(int cell);
   // Preview cell: two turning copies of the 95 x 95 glow of "eft_000.png" on the cell centre,
-  // additive, hidden at first.
-  static BackBlockObject* createPreviewCell(int cell);
+  // additive, hidden at first. Every cell's glow i turns as `turns[i]` does (BackBoard::attach
+  // makes the two turning nodes).
+  static BackBlockObject* createPreviewCell(int cell, bz::Node* const turns[2]);
 
   static constexpr float kFlipOnSeconds = 0.5f;
   static constexpr float kFlipOffSeconds = 0.3f;
@@ -49,9 +50,14 @@ class BackBlockObject : public bz::Sprite {
   // Preview cell: glow 0 (the larger) or 1.
   bz::Sprite* glow(int i) const { return glows_[i]; }
 
+  // A shown preview cell takes its glows' angles from the turning nodes first.
+  void visit(bz::Renderer& renderer, const bz::AffineTransform& parentTransform, uint8_t parentOpacity,
+             bz::Color3B parentColor) override;
+
  private:
   BackBlockObject() = default;
-  bz::Sprite* glows_[2] = {};  // children; owned by this node
+  bz::Sprite* glows_[2] = {};      // children; owned by this node
+  bz::RefPtr<bz::Node> turns_[2];  // preview cell: what glow i's angle follows
 };
 
 // What the back board asks of the scene.
@@ -154,6 +160,10 @@ class BackBoard {
   Hud* hud_ = nullptr;  // not retained: the scene owns it and outlives this board
   bz::RefPtr<bz::Node> backLayer_;
   bz::RefPtr<bz::Node> previewLayer_;
+  // Hidden children of the preview layer that turn for ever, one each way. All 72 glows would turn
+  // alike, started together: two actions instead of 72 every frame, and the walk skips the cells
+  // with nothing lit.
+  bz::RefPtr<bz::Node> glowTurns_[2];
   bz::RefPtr<bz::Sprite> overlay_;
   bz::RefPtr<bz::Sprite> banner_;
   std::vector<bz::RefPtr<BackBlockObject>> backCells_;

@@ -345,6 +345,28 @@ TEST_F(BackBoardTest, PreviewLightsOnlyTheFirstBombOfTheRun) {
   EXPECT_EQ(back->previewLitCount(), 0);
 }
 
+TEST_F(BackBoardTest, PreviewGlowsTurnTogetherWhenEverTheyAreLit) {
+  build();
+  BackBlockObject* early = back->previewCell(3);
+  BackBlockObject* late = back->previewCell(20);
+  early->setBlockVisible(true);
+  frames(60);
+  late->setBlockVisible(true);
+  frames(1);
+  // A cell lit a second later shows the same angles as one lit all along: one turn each way per
+  // five seconds.
+  const float angle = early->glow(0)->getRotation();
+  EXPECT_NEAR(angle, 72.f * 61 / 60, 1.5f);
+  EXPECT_FLOAT_EQ(late->glow(0)->getRotation(), angle);
+  EXPECT_FLOAT_EQ(late->glow(1)->getRotation(), -angle);
+  frames(30);
+  EXPECT_NEAR(late->glow(0)->getRotation() - angle, 36.f, 0.01f);
+  EXPECT_FLOAT_EQ(early->glow(1)->getRotation(), -late->glow(0)->getRotation());
+  late->setBlockVisible(false);
+  EXPECT_FALSE(late->isVisible());  // nothing lit: the walk skips the cell
+  EXPECT_FALSE(late->isPreviewShown());
+}
+
 TEST_F(BackBoardTest, WithTheAutoBombThePreviewShowsTheRunsOwnBomb) {
   const struct {
     bool cross;
