@@ -85,6 +85,16 @@ void jpegProgress(j_common_ptr cinfo) {
   }
 }
 
+// libjpeg's errors and warnings end in jpegFail's longjmp; the caller sets the jump point itself,
+// in its own frame, right after this.
+void routeJpegErrors(jpeg_decompress_struct& cinfo, JpegErrors& errors) {
+  std::memset(&cinfo, 0, sizeof cinfo);
+  cinfo.err = jpeg_std_error(&errors.base);
+  errors.base.error_exit = jpegFail;
+  errors.base.emit_message = jpegMessage;
+  errors.message[0] = '\0';
+}
+
 bool pngSize(const uint8_t* data, size_t size, int& width, int& height) {
   png_image image;
   if (!beginPng(image, data, size)) return false;
@@ -94,15 +104,11 @@ bool pngSize(const uint8_t* data, size_t size, int& width, int& height) {
   return true;
 }
 
-// The header only, with the same error handling as decodeJpeg.
+// The header only; errors end as in decodeJpeg.
 bool jpegSize(const uint8_t* data, size_t size, int& width, int& height) {
   jpeg_decompress_struct cinfo;
   JpegErrors errors;
-  std::memset(&cinfo, 0, sizeof cinfo);
-  cinfo.err = jpeg_std_error(&errors.base);
-  errors.base.error_exit = jpegFail;
-  errors.base.emit_message = jpegMessage;
-  errors.message[0] = '\0';
+  routeJpegErrors(cinfo, errors);
   if (setjmp(errors.jump)) {
     log("Image: JPEG damaged: %s", errors.message);
     jpeg_destroy_decompress(&cinfo);
@@ -127,11 +133,7 @@ bool decodeJpeg(const uint8_t* data, size_t size, std::vector<uint8_t>& out, int
   jpeg_decompress_struct cinfo;
   JpegErrors errors;
   jpeg_progress_mgr progress;
-  std::memset(&cinfo, 0, sizeof cinfo);
-  cinfo.err = jpeg_std_error(&errors.base);
-  errors.base.error_exit = jpegFail;
-  errors.base.emit_message = jpegMessage;
-  errors.message[0] = '\0';
+  routeJpegErrors(cinfo, errors);
   progress.progress_monitor = jpegProgress;
   if (setjmp(errors.jump)) {
     log("Image: JPEG damaged: %s", errors.message);
